@@ -1,0 +1,118 @@
+#pragma once
+
+#include "midi/NoteNumber.h"
+#include "syntax_tree/AST.h"
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+// The program after name resolution and timing: numbered blocks of timed events, and
+// compositions whose track items point at blocks by index. Every copy is deep.
+namespace TONARC::IR {
+
+using Index = std::uint64_t;
+
+struct Note {
+    MIDI::NoteNumber Number;
+    int OnVelocity = 0;
+    int Duration = 0;
+    int OffVelocity = 0;
+};
+
+struct Rest {
+    int Duration = 0;
+};
+
+struct PolyphonicAftertouch {
+    MIDI::NoteNumber Number;
+    int Value = 0;
+};
+
+struct ControlChange {
+    std::uint8_t Control = 0;
+    int Value = 0;
+};
+
+struct ProgramChange {
+    int Program = 0;
+};
+
+struct ChannelAftertouch {
+    int Value = 0;
+};
+
+struct PitchBend {
+    int Value = 0;
+};
+
+struct SysEx {
+    std::vector<std::uint8_t> Data;
+};
+
+struct Meta {
+    std::uint8_t Type = 0;
+    std::vector<std::uint8_t> Data;
+};
+
+using EventValue = std::variant<Note, Rest, PolyphonicAftertouch, ControlChange, ProgramChange,
+                                ChannelAftertouch, PitchBend, SysEx, Meta>;
+static_assert(std::is_same_v<std::variant_alternative_t<1, EventValue>, Rest>);
+static_assert(std::is_same_v<std::variant_alternative_t<8, EventValue>, Meta>);
+
+/// Time counts from the start of the enclosing block, or from the end of the block reference
+/// before it.
+struct Event {
+    int Time = 0;
+    EventValue Value;
+};
+
+struct BlockReference {
+    Index BlockID = 0;
+};
+
+using BlockElement = std::variant<Event, BlockReference>;
+static_assert(std::is_same_v<std::variant_alternative_t<1, BlockElement>, BlockReference>);
+
+struct Block {
+    std::vector<AST::Attribute> Attributes;
+    std::vector<BlockElement> Events;
+};
+
+struct TrackItem {
+    std::vector<AST::Attribute> Attributes;
+    Index BlockID = 0;
+};
+
+struct Track {
+    std::vector<AST::Attribute> Attributes;
+    std::uint32_t Number = 0;
+    std::vector<TrackItem> Items;
+};
+
+struct TrackList {
+    std::vector<AST::Attribute> Attributes;
+    std::vector<Track> Tracks;
+};
+
+/// The reverse of the syntax tree's order: a track list is alternative 0 here.
+using CompositionStatement = std::variant<TrackList, AST::Command>;
+static_assert(std::is_same_v<std::variant_alternative_t<0, CompositionStatement>, TrackList>);
+
+struct Composition {
+    std::vector<AST::Attribute> Attributes;
+    std::vector<CompositionStatement> Statements;
+};
+
+struct Module {
+    std::unordered_map<std::string, Index> BlockNameMap;
+    std::unordered_map<std::string, Index> CompositionNameMap;
+    std::vector<Block> Blocks;
+    std::vector<Composition> Compositions;
+    std::string Name;
+};
+
+} // namespace TONARC::IR

@@ -1,0 +1,207 @@
+#pragma once
+
+#include "Box.h"
+#include "diagnostics/SourceLocation.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+// The syntax tree: plain values in source order, a position on every node, no interpretation.
+// The converters dispatch on the index of each variant's alternative, so the orders are fixed.
+namespace TONARC::AST {
+
+using Message::SourceLocation;
+
+struct Literal {
+    std::variant<std::int32_t, double, std::string> Value;
+    SourceLocation Location;
+};
+static_assert(std::is_same_v<std::variant_alternative_t<0, decltype(Literal::Value)>, std::int32_t>);
+static_assert(std::is_same_v<std::variant_alternative_t<2, decltype(Literal::Value)>, std::string>);
+
+struct AttributeArgument {
+    std::optional<std::string> Name;
+    Literal Value;
+    SourceLocation Location;
+};
+
+struct Attribute {
+    std::string Name;
+    std::vector<AttributeArgument> Arguments;
+    SourceLocation Location;
+};
+
+struct Command {
+    std::string Name;
+    std::vector<Literal> Arguments;
+    SourceLocation Location;
+};
+
+struct TrackItem {
+    std::vector<Attribute> Attributes;
+    std::string PhraseName;
+    SourceLocation Location;
+};
+
+struct TrackBlock {
+    std::vector<Attribute> Attributes;
+    std::uint32_t TrackNumber = 0;
+    std::vector<TrackItem> Items;
+    SourceLocation Location;
+};
+
+struct TrackListBlock {
+    std::vector<Attribute> Attributes;
+    std::vector<TrackBlock> Tracks;
+    SourceLocation Location;
+};
+
+using CompositionStatement = std::variant<Command, TrackListBlock>;
+static_assert(std::is_same_v<std::variant_alternative_t<0, CompositionStatement>, Command>);
+
+struct Composition {
+    std::string Name;
+    std::vector<Attribute> Attributes;
+    std::vector<CompositionStatement> Statements;
+    SourceLocation Location;
+};
+
+struct NoteName {
+    char Name = 'C';
+    int Minor = 0;
+    SourceLocation Location;
+};
+
+struct NoteOctave {
+    int Value = 0;
+    SourceLocation Location;
+};
+
+struct NoteNumber {
+    NoteName Name;
+    std::optional<NoteOctave> Octave;
+    SourceLocation Location;
+};
+
+struct Rest {
+    SourceLocation Location;
+};
+
+struct SimpleChord {
+    std::vector<NoteNumber> Notes;
+    SourceLocation Location;
+};
+
+struct SimpleDurationBase {
+    std::uint32_t Number = 0;
+    SourceLocation Location;
+};
+
+struct SimpleDurationModifier {
+    std::uint32_t Number = 0;
+    SourceLocation Location;
+};
+
+struct SimpleDurationModifierDots {
+    std::uint32_t Count = 0;
+    SourceLocation Location;
+};
+
+using SimpleDurationModifierVariant = std::variant<SimpleDurationModifier, SimpleDurationModifierDots>;
+
+struct SimpleDuration {
+    SimpleDurationBase Base;
+    std::optional<SimpleDurationModifierVariant> Modifier;
+    SourceLocation Location;
+};
+
+struct SimpleDurationSet {
+    std::vector<SimpleDuration> Durations;
+    SourceLocation Location;
+};
+
+struct NoteAttribute {
+    int Accent = 0;
+    int Staccato = 0;
+    int Tenuto = 0;
+    SourceLocation Location;
+};
+
+using NoteVariant = std::variant<Rest, NoteNumber, SimpleChord>;
+using DurationVariant = std::variant<SimpleDuration, SimpleDurationSet>;
+static_assert(std::is_same_v<std::variant_alternative_t<1, NoteVariant>, NoteNumber>);
+static_assert(std::is_same_v<std::variant_alternative_t<1, DurationVariant>, SimpleDurationSet>);
+
+struct NoteAndDuration {
+    NoteVariant Note;
+    std::optional<DurationVariant> Duration;
+    std::optional<NoteAttribute> Attribute;
+    SourceLocation Location;
+};
+
+struct NoteSequence;
+
+struct ParallelNoteSequences {
+    std::vector<NoteSequence> Sequences;
+    SourceLocation Location;
+};
+
+struct NoteRepeatEachExpression {
+    std::uint64_t Count = 0;
+    std::vector<NoteSequence> Sequences;
+    SourceLocation Location;
+};
+
+struct NoteRepeatExpression {
+    std::uint64_t Count = 0;
+    std::vector<NoteSequence> Sequences;
+    SourceLocation Location;
+};
+
+using NoteSequenceItem = std::variant<NoteAndDuration, ParallelNoteSequences,
+                                      NoteRepeatEachExpression, NoteRepeatExpression>;
+
+struct NoteSequence {
+    std::vector<NoteSequenceItem> Notes;
+    SourceLocation Location;
+};
+static_assert(std::is_same_v<std::variant_alternative_t<2, NoteSequenceItem>, NoteRepeatEachExpression>);
+
+struct NoteSequenceStatement {
+    std::vector<Attribute> Attributes;
+    std::optional<TONARC::AST::NoteSequence> NoteSequence;
+    SourceLocation Location;
+};
+
+struct NoteSequenceBlockWithAttributes;
+
+using NoteSequenceBlockElement = std::variant<NoteSequenceStatement, Box<NoteSequenceBlockWithAttributes>>;
+
+struct NoteSequenceBlock {
+    std::vector<NoteSequenceBlockElement> Sequences;
+    SourceLocation Location;
+};
+
+struct NoteSequenceBlockWithAttributes {
+    std::vector<Attribute> Attributes;
+    NoteSequenceBlock Block;
+    SourceLocation Location;
+};
+static_assert(std::is_same_v<std::variant_alternative_t<0, NoteSequenceBlockElement>, NoteSequenceStatement>);
+
+struct Phrase {
+    std::string Name;
+    NoteSequenceBlockWithAttributes Block;
+};
+
+struct Module {
+    std::string Name;
+    std::vector<Phrase> Phrases;
+    std::vector<Composition> Compositions;
+};
+
+} // namespace TONARC::AST
