@@ -1,0 +1,143 @@
+#include "FrontEnd.h"
+
+#include "File.h"
+#include "MessagePrinter.h"
+#include "StdErrWriters.h"
+#include "diagnostics/IOException.h"
+
+#include <boost/program_options.hpp>
+#include <exception>
+#include <sys/stat.h>
+
+namespace TONARC::Driver {
+
+namespace po = boost::program_options;
+
+namespace {
+
+constexpr int ExitSuccess = 0;
+constexpr int ExitCompilationFailed = 1;
+constexpr int ExitEnvironmentFailed = 2;
+
+// Long options with "--" or a single dash, values adjacent or next, names in any case; no
+// abbreviation, no grouping. Slashes do not start options, so "/tmp/song.txt" is an input.
+constexpr int CommandLineStyle =
+    po::command_line_style::allow_long | po::command_line_style::allow_short |
+    po::command_line_style::allow_dash_for_short | po::command_line_style::long_allow_adjacent |
+    po::command_line_style::long_allow_next | po::command_line_style::short_allow_adjacent |
+    po::command_line_style::short_allow_next | po::command_line_style::long_case_insensitive |
+    po::command_line_style::short_case_insensitive | po::command_line_style::allow_long_disguise;
+static_assert(CommandLineStyle == 7415);
+
+const char* const UsageLine = "Usage: tonarc [<options>...] <input_file> [<output_file>]\n\n";
+const char* const VersionBanner = "TONARC v0.3.1010.0\n"
+                                  "Compiles music macro language sources to Standard MIDI Files.\n";
+
+po::options_description VisibleOptions() {
+    po::options_description visible("Options", po::options_description::m_default_line_length,
+                                    po::options_description::m_default_line_length / 2);
+    // clang-format off
+    visible.add_options()
+        ("help", "print this help message")
+        ("version", "print version info")
+        ("entry", po::value<std::string>(), "specify entry point")
+        ("out", po::value<std::string>(), "name output file");
+    // clang-format on
+    return visible;
+}
+
+// True when both names exist and are the same file, by device and inode.
+bool IsSameFile(const std::string& first, const std::string& second) {
+    struct stat a {};
+    struct stat b {};
+    return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+int CompileFile(const po::variables_map& variables, std::ostream& out,
+                const CompileFunction& compile) {
+    const std::unique_ptr<IStdErrWriter> writer = CreateStdErrWriter();
+    const std::string inputName = variables["input"].as<std::string>();
+    const std::string entryPoint =
+        variables.count("entry") != 0 ? variables["entry"].as<std::string>() : "Main";
+    Message::MessageCallback callback = MessagePrinter(writer.get());
+
+    const std::string sourceText = ReadTextFile(inputName);
+    const std::optional<std::vector<std::uint8_t>> bytes =
+        compile(inputName, sourceText, entryPoint, std::move(callback));
+    if (!bytes) {
+        return ExitCompilationFailed;
+    }
+    const std::string outputName = variables.count("out") != 0 ? variables["out"].as<std::string>()
+                                                               : GetDefaultOutputName(inputName);
+    // Writing would truncate the source itself.
+    if (IsSameFile(outputName, inputName)) {
+        out << "Output file '" << outputName << "' is the input file" << std::endl;
+        return ExitEnvironmentFailed;
+    }
+    WriteBinaryFile(outputName, *bytes);
+    out.flush();
+    return ExitSuccess;
+}
+
+int Run(const std::vector<std::string>& arguments, std::ostream& out,
+        const CompileFunction& compile) {
+    po::options_description visible = VisibleOptions();
+    po::options_description hidden;
+    hidden.add_options()("input", po::value<std::string>());
+    po::options_description all;
+    all.add(visible).add(hidden);
+    po::positional_options_description positional;
+    positional.add("input", 1).add("out", 1);
+
+    po::variables_map variables;
+    po::store(po::command_line_parser(arguments)
+                  .options(all)
+                  .positional(positional)
+                  .style(CommandLineStyle)
+                  .run(),
+              variables);
+    po::notify(variables);
+
+    if (variables.count("version") != 0) {
+        out << VersionBanner << std::flush;
+        return ExitSuccess;
+    }
+    if (variables.count("help") != 0 || variables.count("input") == 0) {
+        out << UsageLine << visible << '\n' << std::flush;
+        return ExitSuccess;
+    }
+    return CompileFile(variables, out, compile);
+}
+
+} // namespace
+
+std::string GetDefaultOutputName(const std::string& inputName) {
+    const std::size_t separator = inputName.find_last_of("/\\");
+    std::string name = separator == std::string::npos ? inputName : inputName.substr(separator + 1);
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos) {
+        name.erase(dot);
+    }
+    return name + ".mid";
+}
+
+int RunFrontEnd(const std::vector<std::string>& arguments, std::ostream& out,
+                const CompileFunction& compile) {
+    try {
+        return Run(arguments, out, compile);
+    } catch (const FileOpenException& e) {
+        out << "Unable to open file '" << e.GetFileName() << "'" << std::endl;
+    } catch (const IOException&) {
+        out << "Unable to read/write file" << std::endl;
+    } catch (const po::unknown_option& e) {
+        out << "Unknown option: " << e.get_option_name() << std::endl;
+    } catch (const po::error&) {
+        out << "Invalid command line" << std::endl;
+    } catch (const std::exception& e) {
+        out << "Unknown error: '" << e.what() << "'" << std::endl;
+    }
+    return ExitEnvironmentFailed;
+}
+
+} // namespace TONARC::Driver

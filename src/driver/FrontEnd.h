@@ -1,0 +1,28 @@
+#pragma once
+
+#include "diagnostics/MessageCallback.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace TONARC::Driver {
+
+/// The pipeline the front end runs: (input name, source text, entry point, callback) to the
+/// bytes of the MIDI file, or nothing when compilation failed.
+using CompileFunction = std::function<std::optional<std::vector<std::uint8_t>>(
+    const std::string&, const std::string&, const std::string&, Message::MessageCallback)>;
+
+/// The input's file name with its last extension replaced by ".mid", in the current directory.
+std::string GetDefaultOutputName(const std::string& inputName);
+
+/// Runs one command line (the arguments without the program name). Version, usage and the
+/// front end's own error lines go to `out`, diagnostics to standard error. Returns the exit
+/// status: 0 done, 1 compilation failed, 2 bad command line or file.
+int RunFrontEnd(const std::vector<std::string>& arguments, std::ostream& out,
+                const CompileFunction& compile);
+
+} // namespace TONARC::Driver

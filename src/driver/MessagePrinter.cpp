@@ -1,0 +1,170 @@
+#include "MessagePrinter.h"
+
+#include "diagnostics/InternalCompilerErrorText.h"
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+
+namespace TONARC::Driver {
+
+namespace {
+
+using Message::MessageIDCount;
+
+std::array<std::string, MessageIDCount> BuildTexts() {
+    const std::string& ice = Message::InternalCompilerErrorText;
+    // clang-format off
+    return {
+        /*  0 */ ice,
+        /*  1 */ ice + " (Phrase2IR: Phrase = '{0}', Message = '{1}')",
+        /*  2 */ ice + " (Composition2IR: Composition = '{0}', Message = '{1}')",
+        /*  3 */ ice + " (IRProcessor: Message = '{0}')",
+        /*  4 */ ice + " (IR2MIDI: Message = '{0}')",
+        /*  5 */ ice + " (Unprocessed attribute: '{0}')",
+        /*  6 */ "composition or phrase named '{0}' is already defined",
+        /*  7 */ "composition named '{0}' is already defined",
+        /*  8 */ "phrase named '{0}' is already defined",
+        /*  9 */ "cannot find a phrase named '{0}'",
+        /* 10 */ "cannot find a composition named '{0}'",
+        /* 11 */ "track number '{0}' is out of range (must be 0 <= # < {1})",
+        /* 12 */ "track number '{0}' is out of range (must be 0 <= # < {1})",
+        /* 13 */ "repeat count '{0}' is too large (must be <= {1})",
+        /* 14 */ "integer literal '{0}' is out of range",
+        /* 15 */ "octave value '{0}' is out of range (must be between 0 and 10)",
+        /* 16 */ "expecting numeric constant, string literal or identifier after ','",
+        /* 17 */ "parse error: GrammarCommaSeparatedOptionalAttributeArguments",
+        /* 18 */ "expecting identifier after '['",
+        /* 19 */ "expecting identifier here (consider removing trailing ',')",
+        /* 20 */ "unexpected token '{0}', did you forget ']'?",
+        /* 21 */ "unexpected token '{0}', expecting '{'",
+        /* 22 */ "unexpected token '{0}'",
+        /* 23 */ "unexpected token '{0}', did you forget ')'?",
+        /* 24 */ "unexpected token '{0}', did you forget ';'?",
+        /* 25 */ "expecting numeric constant, string literal or identifier after ','",
+        /* 26 */ "parse error: GrammarCommandsAndTrackListBlocks",
+        /* 27 */ "unexpected token '{0}', expecting track blocks",
+        /* 28 */ "parse error: GrammarSpaceSeparatedOptionalTrackItems",
+        /* 29 */ "expecting valid name for composition",
+        /* 30 */ "parse error: GrammarSeparators",
+        /* 31 */ "parse error: GrammarSeparator",
+        /* 32 */ "expecting 'phrase' or 'composition'",
+        /* 33 */ "unterminated block comment (missing '*/')",
+        /* 34 */ "invalid escape sequence",
+        /* 35 */ "numeric constant may not be prefixed with '0'",
+        /* 36 */ "expecting 2 xdigits after '\\x'",
+        /* 37 */ "expecting 4 xdigits after '\\u'",
+        /* 38 */ "expecting 8 xdigits after '\\U'",
+        /* 39 */ "unterminated string literal (missing double quote)",
+        /* 40 */ "unterminated string literal (missing single quote)",
+        /* 41 */ "unexpected token '{0}', expecting 'phrase' or 'composition'",
+        /* 42 */ "expecting 'phrase' or 'composition'",
+        /* 43 */ "expecting '{' here",
+        /* 44 */ "parse error: GrammarSimpleDurationModifier",
+        /* 45 */ "parse error: GrammarNoteNumber",
+        /* 46 */ "parse error: GrammarNoteSequenceStatementsAndBlocks",
+        /* 47 */ "unexpected token '{0}', expecting notes",
+        /* 48 */ "parse error: GrammarSpaceDelimitedChords",
+        /* 49 */ "expecting duration specifier after '/'",
+        /* 50 */ "expecting duration specifiers, not '{0}'",
+        /* 51 */ "expecting '*' or '%' after numeric constant",
+        /* 52 */ "unexpected token '{0}', expecting notes",
+        /* 53 */ "unexpected token '{0}', expecting notes",
+        /* 54 */ "unexpected token '{0}', expecting notes",
+        /* 55 */ "expecting valid name for phrase",
+        /* 56 */ "invalid attribute '{0}'",
+        /* 57 */ "invalid command '{0}'",
+        /* 58 */ "composition '{0}': circular dependency detected",
+        /* 59 */ "composition '{0}' was inserted from here",
+        /* 60 */ "compilation started from composition '{0}'",
+        /* 61 */ "wrong number of arguments passed to command '{0}'; {2} expected, {1} found",
+        /* 62 */ "command argument {1} has a wrong type; expecting '{2}' here",
+        /* 63 */ "invalid panpot value '{0}'",
+        /* 64 */ "invalid program name",
+        /* 65 */ "invalid tempo value '{0}'",
+        /* 66 */ "invalid volume value '{0}'",
+        /* 67 */ "invalid duration '{0}'",
+        /* 68 */ "time is out of range (must be <= {0} ticks)",
+        /* 69 */ "too many events (must be <= {0})",
+        /* 70 */ "nesting is too deep (must be <= {1} levels)",
+    };
+    // clang-format on
+}
+
+const std::array<std::string, 4> KindNames = {"fatal error", "error", "warning", "note"};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The leading digits of the text between the braces; the rest is ignored ("{0x}" reads 0).
+std::size_t ParseIndex(const std::string& text, std::size_t begin, std::size_t end) {
+    std::uint64_t value = 0;
+    for (std::size_t i = begin; i < end && IsDigit(text[i]); ++i) {
+        value = value * 10 + static_cast<std::uint64_t>(text[i] - '0');
+        if (value > std::numeric_limits<std::uint32_t>::max()) {
+            throw std::out_of_range("MessagePrinter::SubstituteArgs() : placeholder number is "
+                                    "too large");
+        }
+    }
+    return static_cast<std::size_t>(value);
+}
+
+} // namespace
+
+MessagePrinter::MessagePrinter(IStdErrWriter* pStdErrWriter) : Writer(pStdErrWriter) {
+    if (Writer == nullptr) {
+        throw std::invalid_argument(
+            "MessagePrinter::MessagePrinter(pStdErrWriter): pStdErrWriter is null");
+    }
+}
+
+const std::string& MessagePrinter::GetText(Message::MessageID id) {
+    static const std::array<std::string, MessageIDCount> texts = BuildTexts();
+    // A negative number wraps to a huge index, so at() refuses it too.
+    return texts.at(static_cast<std::size_t>(static_cast<std::int32_t>(id)));
+}
+
+const std::string& MessagePrinter::GetKindName(Message::MessageKind kind) {
+    return KindNames.at(static_cast<std::size_t>(static_cast<std::int32_t>(kind)));
+}
+
+bool MessagePrinter::operator()(const Message::MessageItem& item) const {
+    std::string line = item.Name;
+    if (item.Location.Line != 0) {
+        line += "(" + std::to_string(item.Location.Line) + ")";
+    }
+    const std::string& kindName = GetKindName(item.Kind);
+    line += ": ";
+    line += kindName;
+    line += ": ";
+    line += SubstituteArgs(GetText(item.ID), item.Args);
+    line += '\n';
+    Writer->Write(line);
+    return true;
+}
+
+std::string MessagePrinter::SubstituteArgs(std::string text, const std::vector<std::string>& args) {
+    std::size_t position = 0;
+    for (;;) {
+        const std::size_t open = text.find('{', position);
+        if (open == std::string::npos || open + 2 >= text.size()) {
+            return text;
+        }
+        // "{}" is never a placeholder: the closing brace is looked for two characters on.
+        const std::size_t close = text.find('}', open + 2);
+        if (close == std::string::npos) {
+            return text;
+        }
+        if (IsDigit(text[open + 1])) {
+            const std::string& arg = args.at(ParseIndex(text, open + 1, close));
+            text.replace(open, close - open + 1, arg);
+            position = open + arg.size();
+        } else {
+            text.erase(close, 1);
+            text.erase(open, 1);
+            position = close - 1;
+        }
+    }
+}
+
+} // namespace TONARC::Driver
