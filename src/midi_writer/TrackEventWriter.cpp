@@ -1,0 +1,140 @@
+#include "TrackEventWriter.h"
+#include "VariableLengthValue.h"
+
+#include "diagnostics/Exceptions.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace TONARC::MIDIWriter::Detail {
+
+namespace {
+
+constexpr std::uint8_t DataByteMaximum = 0x7F;
+
+// A channel event is at most three bytes; sysex and meta events add their data.
+std::size_t MaxEncodedSize(const MIDI::MIDIEvent& event) {
+    if (const auto* sysEx = std::get_if<MIDI::SysExEvent>(&event)) {
+        return 2 + MaxVariableLengthSize + sysEx->Data.size();
+    }
+    if (const auto* meta = std::get_if<MIDI::MetaEvent>(&event)) {
+        return 2 + MaxVariableLengthSize + meta->Data.size();
+    }
+    return 3;
+}
+
+// A length beyond 32 bits must fail like any other length that is too large, not wrap.
+std::uint32_t LengthValue(std::size_t size) {
+    constexpr std::size_t Largest = std::numeric_limits<std::uint32_t>::max();
+    return static_cast<std::uint32_t>(std::min(size, Largest));
+}
+
+} // namespace
+
+void TrackEventWriter::ThrowOutOfRange() {
+    throw Exceptions::InvalidArgumentException("TrackEventWriter::ToUInt8() : out of range");
+}
+
+// The buffer is grown ahead of the cursor in large steps and trimmed to the bytes written
+// at the end, so an event costs no allocation and no per-byte capacity check.
+void TrackEventWriter::AppendEvents(const MIDI::MIDITrack& track) {
+    auto& bytes = Buffer();
+    std::size_t used = bytes.size();
+    // A note event with its delta takes four or five bytes.
+    std::size_t expected = used + track.Events.size() * 5;
+    for (const auto& event : track.Events) {
+        const std::size_t needed = MaxVariableLengthSize + MaxEncodedSize(event.Event);
+        if (bytes.size() - used < needed) {
+            bytes.resize(std::max({expected, bytes.size() * 2, used + needed}));
+        }
+        Cursor = bytes.data() + used;
+        PutVariableLengthValue(static_cast<std::uint32_t>(event.Time));
+        std::visit(*this, event.Event);
+        used = static_cast<std::size_t>(Cursor - bytes.data());
+    }
+    bytes.resize(used);
+    Cursor = nullptr;
+}
+
+void TrackEventWriter::PutVariableLengthValue(std::uint32_t n) {
+    Cursor = Detail::PutVariableLengthValue(n, Cursor);
+}
+
+void TrackEventWriter::PutStatus(std::uint8_t base, std::int32_t channel) {
+    Put(static_cast<std::uint8_t>(ToUInt8(base, 0xFF) | ToUInt8(channel, 0x0F)));
+}
+
+// The key is computed wide so that extreme names or octaves fail the range check
+// instead of overflowing.
+void TrackEventWriter::PutKey(const MIDI::NoteNumber& note) {
+    const std::int64_t key = std::int64_t{note.Name} + 12 * std::int64_t{note.Octave};
+    const bool fits = key >= std::numeric_limits<std::int32_t>::min() &&
+                      key <= std::numeric_limits<std::int32_t>::max();
+    Put(ToUInt8(fits ? static_cast<std::int32_t>(key) : -1, DataByteMaximum));
+}
+
+void TrackEventWriter::PutData(const std::vector<std::uint8_t>& data) {
+    if (!data.empty()) {
+        std::memcpy(Cursor, data.data(), data.size());
+        Cursor += data.size();
+    }
+}
+
+void TrackEventWriter::operator()(const MIDI::NoteOffEvent& e) {
+    PutStatus(0x80, e.Channel);
+    PutKey(e.Note);
+    Put(ToUInt8(e.Velocity, DataByteMaximum));
+}
+
+void TrackEventWriter::operator()(const MIDI::NoteOnEvent& e) {
+    PutStatus(0x90, e.Channel);
+    PutKey(e.Note);
+    Put(ToUInt8(e.Velocity, DataByteMaximum));
+}
+
+void TrackEventWriter::operator()(const MIDI::PolyphonicAftertouchEvent& e) {
+    PutStatus(0xA0, e.Channel);
+    PutKey(e.Note);
+    Put(ToUInt8(e.Value, DataByteMaximum));
+}
+
+void TrackEventWriter::operator()(const MIDI::ControlChangeEvent& e) {
+    PutStatus(0xB0, e.Channel);
+    Put(ToUInt8(static_cast<std::int32_t>(e.Control), DataByteMaximum));
+    Put(ToUInt8(e.Value, DataByteMaximum));
+}
+
+void TrackEventWriter::operator()(const MIDI::ProgramChangeEvent& e) {
+    PutStatus(0xC0, e.Channel);
+    Put(ToUInt8(e.Program, DataByteMaximum));
+}
+
+void TrackEventWriter::operator()(const MIDI::ChannelAftertouchEvent& e) {
+    PutStatus(0xD0, e.Channel);
+    Put(ToUInt8(e.Value, DataByteMaximum));
+}
+
+// The low seven bits always fit; the high part fails for values outside 0..16383.
+void TrackEventWriter::operator()(const MIDI::PitchBendEvent& e) {
+    PutStatus(0xE0, e.Channel);
+    Put(ToUInt8(e.Value & 0x7F, DataByteMaximum));
+    Put(ToUInt8(e.Value >> 7, DataByteMaximum));
+}
+
+// The length counts the data and the closing F7.
+void TrackEventWriter::operator()(const MIDI::SysExEvent& e) {
+    Put(0xF0);
+    PutVariableLengthValue(LengthValue(e.Data.size() + 1));
+    PutData(e.Data);
+    Put(0xF7);
+}
+
+void TrackEventWriter::operator()(const MIDI::MetaEvent& e) {
+    Put(0xFF);
+    Put(ToUInt8(static_cast<std::int32_t>(e.Type), DataByteMaximum));
+    PutVariableLengthValue(LengthValue(e.Data.size()));
+    PutData(e.Data);
+}
+
+} // namespace TONARC::MIDIWriter::Detail

@@ -1,0 +1,264 @@
+#include "midi_writer/MIDIWriter.h"
+#include "midi_writer/TrackEventWriter.h"
+
+#include "diagnostics/Exceptions.h"
+#include "midi/MIDIEvent.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace TONARC::MIDI;
+using TONARC::Exceptions::InvalidArgumentException;
+using TONARC::MIDIWriter::ToVariableLengthValue;
+using TONARC::MIDIWriter::WriteMIDI;
+using TONARC::MIDIWriter::Detail::TrackEventWriter;
+using Bytes = std::vector<std::uint8_t>;
+
+const std::string OutOfRange = "TrackEventWriter::ToUInt8() : out of range";
+const std::string TooLarge = "ToVariableLengthValue() : n is too large";
+const std::string TooManyTracks = "MIDIWriterImpl::AppendHeader() : too many tracks";
+
+// Reads a fixture of hex byte pairs; '#' starts a comment that runs to the end of the line.
+Bytes ReadHexFixture(const std::string& name) {
+    std::ifstream in(std::string(TONARC_WRITER_DATA) + "/" + name);
+    EXPECT_TRUE(in) << name;
+    Bytes bytes;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line.substr(0, line.find('#')));
+        std::string word;
+        while (words >> word) {
+            bytes.push_back(static_cast<std::uint8_t>(std::stoul(word, nullptr, 16)));
+        }
+    }
+    return bytes;
+}
+
+MetaEvent Meta(MetaEventType type, Bytes data = {}) { return MetaEvent{type, std::move(data)}; }
+
+TrackEvent EndOfTrack() { return {50, Meta(MetaEventType::EndOfTrack)}; }
+
+MIDIFile FileOf(std::vector<MIDITrack> tracks) { return MIDIFile{1, 960, std::move(tracks)}; }
+
+// The event bytes of a file holding one track: everything after the 14-byte header and the
+// 8-byte track header, whose length field must agree.
+Bytes TrackData(const Bytes& file) {
+    EXPECT_GE(file.size(), 22u);
+    const std::uint32_t length = (std::uint32_t{file[18]} << 24) | (std::uint32_t{file[19]} << 16) |
+                                 (std::uint32_t{file[20]} << 8) | file[21];
+    EXPECT_EQ(length, file.size() - 22);
+    return Bytes(file.begin() + 22, file.end());
+}
+
+std::string ThrownText(const MIDIFile& file) {
+    try {
+        WriteMIDI(file);
+    } catch (const InvalidArgumentException& e) {
+        return e.what();
+    }
+    return "nothing thrown";
+}
+
+TEST(MIDIWriterTest, WritesTheTempoAndOneNoteExample) {
+    const auto file = FileOf({MIDITrack{{
+        {0, Meta(MetaEventType::SetTempo, {0x07, 0xA1, 0x20})},
+        {0, NoteOnEvent{0, NoteNumber(0, 5), 100}},
+        {960, NoteOffEvent{0, NoteNumber(0, 5), 0}},
+        EndOfTrack(),
+    }}});
+    const Bytes bytes = WriteMIDI(file);
+    EXPECT_EQ(bytes.size(), 42u);
+    EXPECT_EQ(bytes, ReadHexFixture("worked-example.hex"));
+}
+
+TEST(MIDIWriterTest, WritesATrackThatHoldsOnlyItsEnd) {
+    const auto file = FileOf({
+        MIDITrack{{{0, ProgramChangeEvent{0, 5}}, EndOfTrack()}},
+        MIDITrack{{EndOfTrack()}},
+        MIDITrack{{{0, NoteOnEvent{2, NoteNumber(0, 5), 72}},
+                   {864, NoteOffEvent{2, NoteNumber(0, 5), 0}},
+                   EndOfTrack()}},
+    });
+    EXPECT_EQ(WriteMIDI(file), ReadHexFixture("end-of-track-only.hex"));
+}
+
+TEST(MIDIWriterTest, HeaderCarriesFormatCountAndDivision) {
+    EXPECT_EQ(WriteMIDI(MIDIFile{}),
+              (Bytes{0x4D, 0x54, 0x68, 0x64, 0, 0, 0, 6, 0, 1, 0, 0, 0x03, 0xC0}));
+    // Format and division keep their low 16 bits; an empty track is a chunk of length 0.
+    const MIDIFile odd{0x10000, 0x12345, {MIDITrack{}}};
+    EXPECT_EQ(WriteMIDI(odd), (Bytes{0x4D, 0x54, 0x68, 0x64, 0,    0,    0,    6, 0, 0, 0,
+                                     1,    0x23, 0x45, 0x4D, 0x54, 0x72, 0x6B, 0, 0, 0, 0}));
+}
+
+TEST(MIDIWriterTest, EncodesEveryEventKind) {
+    struct Case {
+        const char* Name;
+        std::vector<TrackEvent> Events;
+        Bytes Expected;
+    };
+    Bytes longData(128, 0x41);
+    Bytes longMeta{0xFF, 0x01, 0x81, 0x00};
+    longMeta.insert(longMeta.end(), longData.begin(), longData.end());
+    const Case cases[] = {
+        {"note off", {{0, NoteOffEvent{3, NoteNumber(10, 4), 64}}}, {0x00, 0x83, 58, 64}},
+        // No running status: the second note-on repeats its status byte.
+        {"two note-ons",
+         {{0, NoteOnEvent{0, NoteNumber(0, 5), 72}}, {0, NoteOnEvent{0, NoteNumber(4, 5), 72}}},
+         {0x00, 0x90, 60, 72, 0x00, 0x90, 64, 72}},
+        {"key 127", {{0, NoteOnEvent{15, NoteNumber(7, 10), 127}}}, {0x00, 0x9F, 127, 127}},
+        {"key 0 from a negative name",
+         {{0, NoteOnEvent{0, NoteNumber(-12, 1), 0}}},
+         {0, 0x90, 0, 0}},
+        {"poly aftertouch",
+         {{5, PolyphonicAftertouchEvent{1, NoteNumber(0, 5), 9}}},
+         {0x05, 0xA1, 60, 9}},
+        {"control change",
+         {{0, ControlChangeEvent{2, ControlChangeNumber::Pan, 64}}},
+         {0x00, 0xB2, 10, 64}},
+        {"control 127",
+         {{0, ControlChangeEvent{0, ControlChangeNumber{127}, 0}}},
+         {0, 0xB0, 127, 0}},
+        {"program change", {{128, ProgramChangeEvent{9, 127}}}, {0x81, 0x00, 0xC9, 127}},
+        {"channel aftertouch", {{0, ChannelAftertouchEvent{4, 100}}}, {0x00, 0xD4, 100}},
+        {"pitch bend centre", {{0, PitchBendEvent{0, 8192}}}, {0x00, 0xE0, 0x00, 0x40}},
+        {"pitch bend limits",
+         {{0, PitchBendEvent{1, 0}}, {0, PitchBendEvent{1, 16383}}},
+         {0x00, 0xE1, 0x00, 0x00, 0x00, 0xE1, 0x7F, 0x7F}},
+        {"sysex",
+         {{0, SysExEvent{{0x7E, 0x7F, 0x09, 0x01}}}},
+         {0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7}},
+        {"empty sysex", {{0, SysExEvent{}}}, {0x00, 0xF0, 0x01, 0xF7}},
+        // Data bytes of sysex and meta events are copied without range checks.
+        {"sysex high bytes", {{0, SysExEvent{{0xFF, 0x80}}}}, {0x00, 0xF0, 0x03, 0xFF, 0x80, 0xF7}},
+        {"meta type 127", {{0, Meta(MetaEventType{0x7F}, {0x80})}}, {0x00, 0xFF, 0x7F, 0x01, 0x80}},
+        {"meta with a two-byte length",
+         {{0, Meta(MetaEventType{0x01}, longData)}},
+         [&] {
+             Bytes b{0x00};
+             b.insert(b.end(), longMeta.begin(), longMeta.end());
+             return b;
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(TrackData(WriteMIDI(FileOf({MIDITrack{c.Events}}))), c.Expected);
+    }
+}
+
+TEST(MIDIWriterTest, RejectsValuesThatDoNotFit) {
+    struct Case {
+        const char* Name;
+        TrackEvent Event;
+        std::string Text;
+    };
+    constexpr auto Int32Max = std::numeric_limits<std::int32_t>::max();
+    const Case cases[] = {
+        {"key 128", {0, NoteOnEvent{0, NoteNumber(8, 10), 64}}, OutOfRange},
+        {"key -1", {0, NoteOffEvent{0, NoteNumber(-1, 0), 0}}, OutOfRange},
+        {"key past 32 bits", {0, NoteOnEvent{0, NoteNumber(Int32Max, Int32Max), 64}}, OutOfRange},
+        {"velocity 128", {0, NoteOnEvent{0, NoteNumber(0, 5), 128}}, OutOfRange},
+        {"velocity -1", {0, NoteOffEvent{0, NoteNumber(0, 5), -1}}, OutOfRange},
+        {"channel 16", {0, NoteOnEvent{16, NoteNumber(0, 5), 64}}, OutOfRange},
+        {"channel -1", {0, ProgramChangeEvent{-1, 0}}, OutOfRange},
+        {"aftertouch value", {0, PolyphonicAftertouchEvent{0, NoteNumber(0, 5), 200}}, OutOfRange},
+        {"control 0x80", {0, ControlChangeEvent{0, ControlChangeNumber{0x80}, 0}}, OutOfRange},
+        {"control value", {0, ControlChangeEvent{0, ControlChangeNumber::Pan, 128}}, OutOfRange},
+        {"program 128", {0, ProgramChangeEvent{0, 128}}, OutOfRange},
+        {"channel pressure", {0, ChannelAftertouchEvent{0, -5}}, OutOfRange},
+        {"pitch bend 16384", {0, PitchBendEvent{0, 16384}}, OutOfRange},
+        {"pitch bend -1", {0, PitchBendEvent{0, -1}}, OutOfRange},
+        {"meta type 0x80", {0, Meta(MetaEventType{0x80})}, OutOfRange},
+        {"delta 0x10000000", {0x10000000, ProgramChangeEvent{0, 0}}, TooLarge},
+        {"negative delta", {-1, ProgramChangeEvent{0, 0}}, TooLarge},
+        // The delta is written before the event, so its error comes first.
+        {"bad delta and channel", {-1, ProgramChangeEvent{16, 0}}, TooLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(ThrownText(FileOf({MIDITrack{{c.Event}}})), c.Text);
+    }
+}
+
+TEST(MIDIWriterTest, TrackCountIsLimitedTo65535) {
+    MIDIFile file = FileOf(std::vector<MIDITrack>(65535));
+    const Bytes bytes = WriteMIDI(file);
+    EXPECT_EQ(bytes.size(), 14u + 65535u * 8u);
+    EXPECT_EQ(bytes[10], 0xFF);
+    EXPECT_EQ(bytes[11], 0xFF);
+
+    // The header is checked before any track is encoded.
+    file.Tracks.push_back(MIDITrack{{{0, PitchBendEvent{0, -1}}}});
+    EXPECT_EQ(ThrownText(file), TooManyTracks);
+}
+
+TEST(MIDIWriterTest, FailureInALaterTrackThrows) {
+    const auto file =
+        FileOf({MIDITrack{{EndOfTrack()}}, MIDITrack{{{0, NoteOnEvent{1, {}, 300}}}}});
+    EXPECT_EQ(ThrownText(file), OutOfRange);
+}
+
+TEST(VariableLengthValueTest, EncodesSevenBitGroupsBigEndian) {
+    struct Case {
+        std::uint32_t N;
+        Bytes Expected;
+    };
+    const Case cases[] = {
+        {0, {0x00}},
+        {127, {0x7F}},
+        {128, {0x81, 0x00}},
+        {960, {0x87, 0x40}},
+        {0x3FFF, {0xFF, 0x7F}},
+        {0x4000, {0x81, 0x80, 0x00}},
+        {0x1FFFFF, {0xFF, 0xFF, 0x7F}},
+        {0x200000, {0x81, 0x80, 0x80, 0x00}},
+        {0x0FFFFFFF, {0xFF, 0xFF, 0xFF, 0x7F}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.N);
+        EXPECT_EQ(ToVariableLengthValue(c.N), c.Expected);
+        // The same bytes as a delta time inside a track.
+        Bytes inTrack = c.Expected;
+        inTrack.insert(inTrack.end(), {0xC0, 0x00});
+        EXPECT_EQ(TrackData(WriteMIDI(FileOf(
+                      {MIDITrack{{{static_cast<std::int32_t>(c.N), ProgramChangeEvent{0, 0}}}}}))),
+                  inTrack);
+    }
+    for (std::uint32_t n : {0x10000000u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(n);
+        try {
+            ToVariableLengthValue(n);
+            ADD_FAILURE() << "accepted";
+        } catch (const InvalidArgumentException& e) {
+            EXPECT_EQ(e.what(), TooLarge);
+        }
+    }
+}
+
+TEST(TrackEventWriterTest, ToUInt8AcceptsZeroToMaximum) {
+    EXPECT_EQ(TrackEventWriter::ToUInt8(0, 15), 0);
+    EXPECT_EQ(TrackEventWriter::ToUInt8(15, 15), 15);
+    EXPECT_EQ(TrackEventWriter::ToUInt8(255, 255), 255);
+    for (auto [value, maximum] : {std::pair{16, 15},
+                                  {-1, 127},
+                                  {256, 255},
+                                  {std::numeric_limits<std::int32_t>::min(), 255}}) {
+        SCOPED_TRACE(value);
+        try {
+            TrackEventWriter::ToUInt8(value, static_cast<std::uint8_t>(maximum));
+            ADD_FAILURE() << "accepted";
+        } catch (const InvalidArgumentException& e) {
+            EXPECT_EQ(e.what(), OutOfRange);
+        }
+    }
+}
+
+} // namespace
