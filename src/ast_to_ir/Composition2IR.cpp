@@ -1,0 +1,88 @@
+#include "Composition2IR.h"
+
+#include "diagnostics/Exceptions.h"
+
+#include <string>
+#include <utility>
+
+namespace TONARC::AST2IR {
+
+using Message::MessageID;
+using Message::MessageKind;
+
+namespace {
+
+constexpr std::uint32_t TrackCount = 16;
+
+} // namespace
+
+Composition2IR::Composition2IR(Message::MessageCallback callback, IR::Module& module)
+    : CompilerBase(std::move(callback)), Module(module) {}
+
+bool Composition2IR::Compile(const AST::Composition& composition, IR::Index index) {
+    try {
+        std::vector<IR::CompositionStatement> statements;
+        statements.reserve(composition.Statements.size());
+        for (const auto& statement : composition.Statements) {
+            if (const auto* command = std::get_if<0>(&statement)) {
+                statements.emplace_back(std::in_place_index<1>, *command);
+            } else {
+                statements.emplace_back(std::in_place_index<0>,
+                                        CompileTrackList(std::get<1>(statement)));
+            }
+        }
+        auto& target = Module.Compositions[index];
+        target.Attributes = composition.Attributes;
+        target.Statements = std::move(statements);
+        return !HasErrors();
+    } catch (const Exceptions::MessageException& e) {
+        AddMessage(e.GetItem());
+    } catch (const std::exception& e) {
+        AddMessage({MessageKind::FatalError,
+                    MessageID::InternalCompilerErrorInComposition2IR,
+                    Module.Name,
+                    composition.Location,
+                    {composition.Name, e.what()}});
+    }
+    return false;
+}
+
+IR::TrackList Composition2IR::CompileTrackList(const AST::TrackListBlock& block) const {
+    IR::TrackList list{block.Attributes, {}};
+    list.Tracks.reserve(block.Tracks.size());
+    for (const auto& track : block.Tracks) {
+        list.Tracks.push_back(CompileTrack(track));
+    }
+    return list;
+}
+
+IR::Track Composition2IR::CompileTrack(const AST::TrackBlock& block) const {
+    if (block.TrackNumber >= TrackCount) {
+        throw Exceptions::MessageException(
+            {MessageKind::Error,
+             MessageID::TrackNumberOutOfRange,
+             Module.Name,
+             block.Location,
+             {std::to_string(block.TrackNumber), std::to_string(TrackCount)}});
+    }
+    IR::Track track{block.Attributes, block.TrackNumber, {}};
+    track.Items.reserve(block.Items.size());
+    for (const auto& item : block.Items) {
+        track.Items.push_back(CompileTrackItem(item));
+    }
+    return track;
+}
+
+IR::TrackItem Composition2IR::CompileTrackItem(const AST::TrackItem& item) const {
+    const auto found = Module.BlockNameMap.find(item.PhraseName);
+    if (found == Module.BlockNameMap.end()) {
+        throw Exceptions::MessageException({MessageKind::Error,
+                                            MessageID::NoSuchPhrase,
+                                            Module.Name,
+                                            item.Location,
+                                            {item.PhraseName}});
+    }
+    return IR::TrackItem{item.Attributes, found->second};
+}
+
+} // namespace TONARC::AST2IR

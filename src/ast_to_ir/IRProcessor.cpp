@@ -1,0 +1,144 @@
+#include "IRProcessor.h"
+
+#include "Limits.h"
+#include "diagnostics/Exceptions.h"
+
+#include <string>
+#include <utility>
+
+namespace TONARC::IR {
+
+using Message::MessageID;
+using Message::MessageKind;
+
+// Pushes one level for the lifetime of the scope; a list that fails to push leaves no level.
+class IRProcessor::ScopedAttributes {
+  public:
+    ScopedAttributes(IRProcessor& owner, const std::vector<AST::Attribute>& attributes)
+        : Owner(owner) {
+        Owner.PushAttributes(attributes);
+    }
+    ~ScopedAttributes() { Owner.PopAttributes(); }
+    ScopedAttributes(const ScopedAttributes&) = delete;
+    ScopedAttributes& operator=(const ScopedAttributes&) = delete;
+
+  private:
+    IRProcessor& Owner;
+};
+
+IRProcessor::IRProcessor(IR::Module module, Message::MessageCallback callback)
+    : IRProcessor(std::move(module), std::move(callback), {}) {}
+
+IRProcessor::IRProcessor(IR::Module module, Message::MessageCallback callback,
+                         AttributeProcessorMap processors)
+    : CompilerBase(std::move(callback)), Module(std::move(module)),
+      AttributeProcessors(std::move(processors)) {}
+
+bool IRProcessor::Process() {
+    try {
+        EventCount = 0;
+        std::size_t items = 0;
+        for (const auto& block : Module.Blocks) {
+            EventCount += block.Events.size();
+        }
+        for (const auto& composition : Module.Compositions) {
+            for (const auto& statement : composition.Statements) {
+                if (const auto* list = std::get_if<0>(&statement)) {
+                    for (const auto& track : list->Tracks) {
+                        items += track.Items.size();
+                    }
+                }
+            }
+        }
+        Module.Blocks.reserve(Module.Blocks.size() + items);
+        for (auto& composition : Module.Compositions) {
+            ProcessComposition(composition);
+        }
+    } catch (const Exceptions::MessageException& e) {
+        AddMessage(e.GetItem());
+        return false;
+    } catch (const std::exception& e) {
+        AddMessage({MessageKind::FatalError,
+                    MessageID::InternalCompilerErrorInIRProcessor,
+                    Module.Name,
+                    {0, 0},
+                    {e.what()}});
+        return false;
+    }
+    return !HasErrors();
+}
+
+void IRProcessor::ProcessComposition(Composition& composition) {
+    ScopedAttributes scope(*this, composition.Attributes);
+    for (auto& statement : composition.Statements) {
+        if (auto* list = std::get_if<0>(&statement)) {
+            ProcessTrackList(*list);
+        }
+    }
+}
+
+void IRProcessor::ProcessTrackList(TrackList& list) {
+    ScopedAttributes listScope(*this, list.Attributes);
+    for (auto& track : list.Tracks) {
+        ScopedAttributes trackScope(*this, track.Attributes);
+        for (auto& item : track.Items) {
+            ScopedAttributes itemScope(*this, item.Attributes);
+            const std::uint64_t size = Module.Blocks[item.BlockID].Events.size();
+            if (size > AST2IR::MaxEvents - EventCount) {
+                throw Exceptions::MessageException({MessageKind::Error,
+                                                    MessageID::TooManyEvents,
+                                                    Module.Name,
+                                                    {0, 0},
+                                                    {std::to_string(AST2IR::MaxEvents)}});
+            }
+            EventCount += size;
+            // Copied before the append: the source block lives in the vector that grows.
+            Block copy = Module.Blocks[item.BlockID];
+            Module.Blocks.push_back(std::move(copy));
+            item.BlockID = Module.Blocks.size() - 1;
+            ProcessBlock(item.BlockID);
+        }
+    }
+}
+
+void IRProcessor::ProcessBlock(Index index) {
+    ScopedAttributes scope(*this, Module.Blocks[index].Attributes);
+    // Blocks does not grow below a track item, so the element references stay valid.
+    for (auto& element : Module.Blocks[index].Events) {
+        if (const auto* reference = std::get_if<1>(&element)) {
+            ProcessBlock(reference->BlockID);
+        } else if (ActiveProcessors != 0) {
+            auto& event = std::get<0>(element);
+            for (auto level = ProcessorStack.rbegin(); level != ProcessorStack.rend(); ++level) {
+                for (const auto& processor : *level) {
+                    processor->Process(event);
+                }
+            }
+        }
+    }
+}
+
+void IRProcessor::PushAttributes(const std::vector<AST::Attribute>& attributes) {
+    Level level;
+    level.reserve(attributes.size());
+    for (const auto& attribute : attributes) {
+        const auto found = AttributeProcessors.find(attribute.Name);
+        if (found == AttributeProcessors.end()) {
+            throw Exceptions::MessageException({MessageKind::Error,
+                                                MessageID::InvalidAttribute,
+                                                Module.Name,
+                                                attribute.Location,
+                                                {attribute.Name}});
+        }
+        level.push_back(found->second->CreateProcessor(attribute));
+    }
+    ActiveProcessors += level.size();
+    ProcessorStack.push_back(std::move(level));
+}
+
+void IRProcessor::PopAttributes() {
+    ActiveProcessors -= ProcessorStack.back().size();
+    ProcessorStack.pop_back();
+}
+
+} // namespace TONARC::IR

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "IAttributeProcessor.h"
+#include "IAttributeProcessorFactory.h"
+#include "diagnostics/CompilerBase.h"
+#include "ir/IR.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace TONARC::IR {
+
+/// The stage that consumes attribute lists: it gives every track item a private copy of the
+/// block it plays and applies to each event the processors of the attributes around it.
+class IRProcessor : public Compiler::CompilerBase {
+  public:
+    using AttributeProcessorMap =
+        std::unordered_map<std::string, std::unique_ptr<IAttributeProcessorFactory>>;
+
+    /// No attribute is known, so the first attribute the walk meets is refused.
+    IRProcessor(IR::Module module, Message::MessageCallback callback);
+    /// With a registry of known attributes.
+    IRProcessor(IR::Module module, Message::MessageCallback callback,
+                AttributeProcessorMap processors);
+
+    /// Walks every composition; true without errors.
+    bool Process();
+
+    const IR::Module& GetIR() const { return Module; }
+    IR::Module& GetIR() { return Module; }
+
+  private:
+    using Level = std::vector<std::unique_ptr<IAttributeProcessor>>;
+
+    class ScopedAttributes;
+
+    void ProcessComposition(Composition& composition);
+    void ProcessTrackList(TrackList& list);
+    void ProcessBlock(Index index);
+    void PushAttributes(const std::vector<AST::Attribute>& attributes);
+    void PopAttributes();
+
+    IR::Module Module;
+    AttributeProcessorMap AttributeProcessors;
+    std::deque<Level> ProcessorStack;
+    std::size_t ActiveProcessors = 0;
+    std::uint64_t EventCount = 0;
+};
+
+} // namespace TONARC::IR

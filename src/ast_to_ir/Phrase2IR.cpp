@@ -1,0 +1,425 @@
+#include "Phrase2IR.h"
+
+#include "Limits.h"
+#include "diagnostics/Exceptions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
+
+namespace TONARC::AST2IR {
+
+using Message::MessageID;
+using Message::MessageKind;
+using Message::SourceLocation;
+
+namespace {
+
+constexpr std::uint32_t TicksPerWholeNote = 3840;
+constexpr int StatementDuration = 960;
+constexpr int StatementOctave = 5;
+constexpr int MaxOctave = 10;
+constexpr int BaseVelocity = 72;
+constexpr int MaxVelocity = 127;
+constexpr int OffVelocity = 100;
+constexpr std::uint64_t MaxRepeatCount = 100;
+
+constexpr std::uint64_t Saturated = std::numeric_limits<std::uint64_t>::max();
+
+std::uint64_t AddSaturated(std::uint64_t a, std::uint64_t b) {
+    return a > Saturated - b ? Saturated : a + b;
+}
+
+std::uint64_t MultiplySaturated(std::uint64_t a, std::uint64_t b) {
+    if (a == 0 || b == 0) {
+        return 0;
+    }
+    return a > Saturated / b ? Saturated : a * b;
+}
+
+std::uint64_t CountEvents(const std::vector<AST::NoteSequence>& sequences);
+
+// The events an item makes once converted. A repeat whose count is too large makes none: its
+// conversion stops with message 13 before anything is unrolled.
+std::uint64_t CountEvents(const AST::NoteSequenceItem& item) {
+    switch (item.index()) {
+    case 0: {
+        const auto& note = std::get<0>(item).Note;
+        return note.index() == 2 ? std::get<2>(note).Notes.size() : 1;
+    }
+    case 1:
+        return CountEvents(std::get<1>(item).Sequences);
+    case 2: {
+        const auto& repeat = std::get<2>(item);
+        return repeat.Count > MaxRepeatCount
+                   ? 0
+                   : MultiplySaturated(repeat.Count, CountEvents(repeat.Sequences));
+    }
+    default: {
+        const auto& repeat = std::get<3>(item);
+        return repeat.Count > MaxRepeatCount
+                   ? 0
+                   : MultiplySaturated(repeat.Count, CountEvents(repeat.Sequences));
+    }
+    }
+}
+
+std::uint64_t CountEvents(const AST::NoteSequence& sequence) {
+    std::uint64_t count = 0;
+    for (const auto& item : sequence.Notes) {
+        count = AddSaturated(count, CountEvents(item));
+    }
+    return count;
+}
+
+std::uint64_t CountEvents(const std::vector<AST::NoteSequence>& sequences) {
+    std::uint64_t count = 0;
+    for (const auto& sequence : sequences) {
+        count = AddSaturated(count, CountEvents(sequence));
+    }
+    return count;
+}
+
+// The elements a block built from braces holds directly: nested blocks and attributed
+// statements are one reference each, and the closing rest is one more.
+std::uint64_t CountBlockEvents(const AST::NoteSequenceBlock& block) {
+    std::uint64_t count = 1;
+    for (const auto& element : block.Sequences) {
+        const auto* statement = std::get_if<0>(&element);
+        const bool inlined = statement != nullptr && statement->Attributes.empty();
+        std::uint64_t events = 1;
+        if (inlined) {
+            events = statement->NoteSequence ? CountEvents(*statement->NoteSequence) : 0;
+        }
+        count = AddSaturated(count, events);
+    }
+    return count;
+}
+
+std::string DurationText(const AST::SimpleDuration& duration) {
+    std::string text = std::to_string(duration.Base.Number);
+    if (!duration.Modifier) {
+        return text;
+    }
+    if (const auto* dots = std::get_if<1>(&*duration.Modifier)) {
+        return text.append(dots->Count, '.');
+    }
+    return text + "." + std::to_string(std::get<0>(*duration.Modifier).Number);
+}
+
+int Velocity(int accent) {
+    if (accent >= 4) {
+        return MaxVelocity;
+    }
+    const double factor = accent == 2 ? 1.44 : std::pow(1.2, accent);
+    return static_cast<int>(std::min<long>(std::lround(BaseVelocity * factor), MaxVelocity));
+}
+
+// Staccato marks shorten the sounding part of a note and tenuto marks lengthen it.
+int SoundingLength(std::int64_t length, const std::optional<AST::NoteAttribute>& marks) {
+    const std::int64_t difference =
+        marks ? std::int64_t{marks->Staccato} - std::int64_t{marks->Tenuto} : 0;
+    if (difference >= 2) {
+        // Below 2 to the power -1100 every length rounds to 0.
+        const auto exponent = static_cast<int>(std::max<std::int64_t>(1 - difference, -1100));
+        return static_cast<int>(std::llround(std::ldexp(static_cast<double>(length), exponent)));
+    }
+    switch (difference) {
+    case 1:
+        return static_cast<int>(3 * length / 4);
+    case 0:
+        return static_cast<int>(9 * length / 10);
+    case -1:
+        return static_cast<int>(95 * length / 100);
+    default:
+        return static_cast<int>(length);
+    }
+}
+
+} // namespace
+
+class Phrase2IR::ScopedAttributes {
+  public:
+    ScopedAttributes(Phrase2IR& owner, const std::vector<AST::Attribute>& attributes)
+        : Owner(owner) {
+        Owner.AttributeStack.push_back(attributes);
+    }
+    ~ScopedAttributes() { Owner.AttributeStack.pop_back(); }
+    ScopedAttributes(const ScopedAttributes&) = delete;
+    ScopedAttributes& operator=(const ScopedAttributes&) = delete;
+
+  private:
+    Phrase2IR& Owner;
+};
+
+Phrase2IR::Phrase2IR(Message::MessageCallback callback, IR::Module& module,
+                     std::uint64_t eventCount)
+    : CompilerBase(std::move(callback)), Module(module), EventCount(eventCount) {}
+
+bool Phrase2IR::Compile(const AST::Phrase& phrase, IR::Index root) {
+    try {
+        ScopedAttributes scope(*this, phrase.Block.Attributes);
+        CompileBlock(phrase.Block.Block, root, phrase.Block.Location);
+        return !HasErrors();
+    } catch (const Exceptions::MessageException& e) {
+        AddMessage(e.GetItem());
+    } catch (const std::exception& e) {
+        AddMessage({MessageKind::FatalError,
+                    MessageID::InternalCompilerErrorInPhrase2IR,
+                    Module.Name,
+                    phrase.Block.Location,
+                    {phrase.Name, e.what()}});
+    }
+    return false;
+}
+
+IR::Index Phrase2IR::AllocBlock() {
+    Module.Blocks.emplace_back();
+    return Module.Blocks.size() - 1;
+}
+
+void Phrase2IR::CompileBlock(const AST::NoteSequenceBlock& block, IR::Index index,
+                             SourceLocation location) {
+    Module.Blocks[index].Attributes = AttributeStack.back();
+    // Filled apart from the module: nested blocks append to Module.Blocks meanwhile.
+    Elements events;
+    const std::uint64_t expected = CountBlockEvents(block);
+    if (expected <= MaxEvents - EventCount) {
+        events.reserve(expected);
+    }
+    for (const auto& element : block.Sequences) {
+        if (element.index() == 0) {
+            CompileStatement(std::get<0>(element), events);
+        } else {
+            CompileNestedBlock(std::get<1>(element).Get(), events);
+        }
+    }
+    // The closing rest makes the block last exactly up to the end of its material.
+    ReserveEvents(1, location);
+    events.push_back(IR::Event{CurrentTime, IR::Rest{0}});
+    Module.Blocks[index].Events = std::move(events);
+}
+
+void Phrase2IR::CompileStatement(const AST::NoteSequenceStatement& statement, Elements& out) {
+    DefaultDuration = StatementDuration;
+    CurrentOctave = StatementOctave;
+    if (statement.Attributes.empty()) {
+        if (!statement.NoteSequence) {
+            throw Exceptions::InvalidArgumentException(
+                "Phrase2IR::CompileStatement() : statement without notes");
+        }
+        CompileSequence(*statement.NoteSequence, out);
+        return;
+    }
+    CurrentTime = 0;
+    const IR::Index index = AllocBlock();
+    ScopedAttributes scope(*this, statement.Attributes);
+    Module.Blocks[index].Attributes = AttributeStack.back();
+    Elements events;
+    if (statement.NoteSequence) {
+        const std::uint64_t expected = CountEvents(*statement.NoteSequence);
+        if (expected <= MaxEvents - EventCount) {
+            events.reserve(expected);
+        }
+        CompileSequence(*statement.NoteSequence, events);
+    }
+    Module.Blocks[index].Events = std::move(events);
+    CurrentTime = 0;
+    ReserveEvents(1, statement.Location);
+    out.push_back(IR::BlockReference{index});
+}
+
+void Phrase2IR::CompileNestedBlock(const AST::NoteSequenceBlockWithAttributes& block,
+                                   Elements& out) {
+    CurrentTime = 0;
+    const IR::Index index = AllocBlock();
+    ScopedAttributes scope(*this, block.Attributes);
+    CompileBlock(block.Block, index, block.Location);
+    CurrentTime = 0;
+    ReserveEvents(1, block.Location);
+    out.push_back(IR::BlockReference{index});
+}
+
+void Phrase2IR::CompileSequence(const AST::NoteSequence& sequence, Elements& out) {
+    for (const auto& item : sequence.Notes) {
+        CompileItem(item, out);
+    }
+}
+
+void Phrase2IR::CompileItem(const AST::NoteSequenceItem& item, Elements& out) {
+    switch (item.index()) {
+    case 0:
+        CompileNote(std::get<0>(item), out);
+        break;
+    case 1:
+        CompileParallel(std::get<1>(item), out);
+        break;
+    case 2:
+        CompileRepeatEach(std::get<2>(item), out);
+        break;
+    default:
+        CompileRepeat(std::get<3>(item), out);
+        break;
+    }
+}
+
+void Phrase2IR::CompileNote(const AST::NoteAndDuration& note, Elements& out) {
+    std::uint64_t length = static_cast<std::uint64_t>(DefaultDuration);
+    if (note.Duration) {
+        if (const auto* simple = std::get_if<0>(&*note.Duration)) {
+            length = Ticks(*simple);
+        } else {
+            // Summed in 64 bits so that a long tied set cannot wrap; the time check refuses it.
+            length = 0;
+            for (const auto& duration : std::get<1>(*note.Duration).Durations) {
+                length += Ticks(duration);
+            }
+        }
+    }
+    const auto clamped = static_cast<std::int64_t>(
+        std::min<std::uint64_t>(length, static_cast<std::uint64_t>(MaxTime) + 1));
+    const int sounding = SoundingLength(clamped, note.Attribute);
+    const int velocity = Velocity(note.Attribute ? note.Attribute->Accent : 0);
+
+    auto checkTime = [&] {
+        if (CurrentTime + clamped > MaxTime) {
+            Throw(MessageID::TimeOutOfRange, note.Location, {std::to_string(MaxTime)});
+        }
+    };
+    switch (note.Note.index()) {
+    case 0:
+        checkTime();
+        ReserveEvents(1, note.Location);
+        out.push_back(IR::Event{CurrentTime, IR::Rest{sounding}});
+        break;
+    case 1: {
+        const IR::Note value = MakeNote(std::get<1>(note.Note), velocity, sounding);
+        checkTime();
+        ReserveEvents(1, note.Location);
+        out.push_back(IR::Event{CurrentTime, value});
+        break;
+    }
+    default: {
+        std::vector<IR::Note> chord;
+        for (const auto& number : std::get<2>(note.Note).Notes) {
+            chord.push_back(MakeNote(number, velocity, sounding));
+        }
+        checkTime();
+        ReserveEvents(chord.size(), note.Location);
+        for (const auto& value : chord) {
+            out.push_back(IR::Event{CurrentTime, value});
+        }
+        break;
+    }
+    }
+    DefaultDuration = static_cast<int>(clamped);
+    CurrentTime += DefaultDuration;
+}
+
+void Phrase2IR::CompileParallel(const AST::ParallelNoteSequences& parallel, Elements& out) {
+    const int start = CurrentTime;
+    int end = start;
+    for (const auto& sequence : parallel.Sequences) {
+        CurrentTime = start;
+        CompileSequence(sequence, out);
+        end = std::max(end, CurrentTime);
+    }
+    CurrentTime = end;
+}
+
+void Phrase2IR::CompileRepeat(const AST::NoteRepeatExpression& repeat, Elements& out) {
+    CheckRepeat(repeat.Count, repeat.Sequences, repeat.Location);
+    for (std::uint64_t i = 0; i < repeat.Count; ++i) {
+        for (const auto& sequence : repeat.Sequences) {
+            CompileSequence(sequence, out);
+        }
+    }
+}
+
+void Phrase2IR::CompileRepeatEach(const AST::NoteRepeatEachExpression& repeat, Elements& out) {
+    CheckRepeat(repeat.Count, repeat.Sequences, repeat.Location);
+    for (const auto& sequence : repeat.Sequences) {
+        for (const auto& item : sequence.Notes) {
+            for (std::uint64_t i = 0; i < repeat.Count; ++i) {
+                CompileItem(item, out);
+            }
+        }
+    }
+}
+
+std::uint32_t Phrase2IR::Ticks(const AST::SimpleDuration& duration) const {
+    const std::uint32_t number = duration.Base.Number;
+    auto invalid = [&] {
+        Throw(MessageID::InvalidDuration, duration.Location, {DurationText(duration)});
+    };
+    if (!duration.Modifier) {
+        if (number == 0) {
+            invalid();
+        }
+        return TicksPerWholeNote / number;
+    }
+    const std::uint32_t half = number / 2;
+    if (const auto* dots = std::get_if<1>(&*duration.Modifier)) {
+        if (half == 0 || dots->Count >= 32) {
+            invalid();
+        }
+        const std::uint32_t shortest = number * (std::uint32_t{1} << dots->Count);
+        // A wrapped product can fall below the half and would give a negative length.
+        const double ticks = static_cast<double>(TicksPerWholeNote) / half -
+                             static_cast<double>(TicksPerWholeNote) / shortest;
+        if (shortest == 0 || ticks < 0) {
+            invalid();
+        }
+        return static_cast<std::uint32_t>(std::llround(ticks));
+    }
+    const std::uint32_t divisor = std::get<0>(*duration.Modifier).Number;
+    if (half == 0 || divisor == 0) {
+        invalid();
+    }
+    return TicksPerWholeNote / half / divisor;
+}
+
+IR::Note Phrase2IR::MakeNote(const AST::NoteNumber& number, int velocity, int length) {
+    if (number.Octave) {
+        const int octave = number.Octave->Value;
+        if (octave < 0 || octave > MaxOctave) {
+            AddMessage({MessageKind::Error,
+                        MessageID::OctaveOutOfRange,
+                        Module.Name,
+                        number.Octave->Location,
+                        {std::to_string(octave)}});
+        } else {
+            CurrentOctave = octave;
+        }
+    }
+    return IR::Note{MIDI::NoteNumber(number.Name.Name, number.Name.Minor, CurrentOctave), velocity,
+                    length, OffVelocity};
+}
+
+void Phrase2IR::CheckRepeat(std::uint64_t count, const std::vector<AST::NoteSequence>& operand,
+                            SourceLocation location) const {
+    if (count > MaxRepeatCount) {
+        Throw(MessageID::RepeatCountTooLarge, location,
+              {std::to_string(count), std::to_string(MaxRepeatCount)});
+    }
+    // Refuse a repeat that would take the module past the limit before unrolling any of it.
+    if (count != 0 && MultiplySaturated(count, CountEvents(operand)) > MaxEvents - EventCount) {
+        Throw(MessageID::TooManyEvents, location, {std::to_string(MaxEvents)});
+    }
+}
+
+void Phrase2IR::ReserveEvents(std::uint64_t count, SourceLocation location) {
+    if (count > MaxEvents - EventCount) {
+        Throw(MessageID::TooManyEvents, location, {std::to_string(MaxEvents)});
+    }
+    EventCount += count;
+}
+
+void Phrase2IR::Throw(MessageID id, SourceLocation location, std::vector<std::string> args) const {
+    throw Exceptions::MessageException(
+        {MessageKind::Error, id, Module.Name, location, std::move(args)});
+}
+
+} // namespace TONARC::AST2IR

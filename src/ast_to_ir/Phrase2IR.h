@@ -1,0 +1,60 @@
+#pragma once
+
+#include "diagnostics/CompilerBase.h"
+#include "ir/IR.h"
+#include "syntax_tree/AST.h"
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+namespace TONARC::AST2IR {
+
+/// Converts one phrase into timed blocks: its root block, plus one block per nested block and
+/// per statement that carries attributes, each referenced from its parent.
+class Phrase2IR : public Compiler::CompilerBase {
+  public:
+    /// eventCount is the number of block elements the module's blocks already hold.
+    Phrase2IR(Message::MessageCallback callback, IR::Module& module, std::uint64_t eventCount);
+
+    /// Fills the block at root, which the caller has just appended; true without errors.
+    bool Compile(const AST::Phrase& phrase, IR::Index root);
+
+    /// Block elements in all blocks of the module, including the ones added here.
+    std::uint64_t GetEventCount() const { return EventCount; }
+
+  private:
+    using Elements = std::vector<IR::BlockElement>;
+
+    class ScopedAttributes;
+
+    IR::Index AllocBlock();
+    void CompileBlock(const AST::NoteSequenceBlock& block, IR::Index index,
+                      Message::SourceLocation location);
+    void CompileStatement(const AST::NoteSequenceStatement& statement, Elements& out);
+    void CompileNestedBlock(const AST::NoteSequenceBlockWithAttributes& block, Elements& out);
+    void CompileSequence(const AST::NoteSequence& sequence, Elements& out);
+    void CompileItem(const AST::NoteSequenceItem& item, Elements& out);
+    void CompileNote(const AST::NoteAndDuration& note, Elements& out);
+    void CompileParallel(const AST::ParallelNoteSequences& parallel, Elements& out);
+    void CompileRepeat(const AST::NoteRepeatExpression& repeat, Elements& out);
+    void CompileRepeatEach(const AST::NoteRepeatEachExpression& repeat, Elements& out);
+
+    std::uint32_t Ticks(const AST::SimpleDuration& duration) const;
+    IR::Note MakeNote(const AST::NoteNumber& number, int velocity, int length);
+    void CheckRepeat(std::uint64_t count, const std::vector<AST::NoteSequence>& operand,
+                     Message::SourceLocation location) const;
+    /// Counts elements about to be appended; throws message 69 past the limit.
+    void ReserveEvents(std::uint64_t count, Message::SourceLocation location);
+    [[noreturn]] void Throw(Message::MessageID id, Message::SourceLocation location,
+                            std::vector<std::string> args) const;
+
+    IR::Module& Module;
+    std::deque<std::vector<AST::Attribute>> AttributeStack;
+    int CurrentTime = 0;
+    int DefaultDuration = 960;
+    int CurrentOctave = 5;
+    std::uint64_t EventCount;
+};
+
+} // namespace TONARC::AST2IR
