@@ -1,0 +1,15 @@
+#pragma once
+
+#include "diagnostics/SourceLocation.h"
+
+#include <string>
+
+namespace TONARC::IR2MIDI {
+
+/// A composition being compiled and the insert command that started it ({0, 0} for the entry).
+struct CompositionStackEntry {
+    std::string Name;
+    Message::SourceLocation Location;
+};
+
+} // namespace TONARC::IR2MIDI

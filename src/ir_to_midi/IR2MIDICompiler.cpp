@@ -1,0 +1,303 @@
+#include "IR2MIDICompiler.h"
+
+#include "InsertCommandProcessor.h"
+#include "PanpotCommandProcessor.h"
+#include "ProgramCommandProcessor.h"
+#include "TempoCommandProcessor.h"
+#include "VolumeCommandProcessor.h"
+#include "diagnostics/Exceptions.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace TONARC::IR2MIDI {
+
+using Exceptions::MessageException;
+using Message::MessageID;
+using Message::MessageKind;
+using Message::SourceLocation;
+
+namespace {
+
+template <typename... Fs> struct Overloaded : Fs... { using Fs::operator()...; };
+template <typename... Fs> Overloaded(Fs...) -> Overloaded<Fs...>;
+
+// Pops the composition stack however the compilation of the composition ends.
+class StackEntryGuard {
+  public:
+    StackEntryGuard(std::deque<CompositionStackEntry>& stack, CompositionStackEntry entry)
+        : Stack(stack) {
+        Stack.push_back(std::move(entry));
+    }
+    ~StackEntryGuard() { Stack.pop_back(); }
+    StackEntryGuard(const StackEntryGuard&) = delete;
+    StackEntryGuard& operator=(const StackEntryGuard&) = delete;
+
+  private:
+    std::deque<CompositionStackEntry>& Stack;
+};
+
+bool ByTime(const MIDI::TrackEvent& a, const MIDI::TrackEvent& b) { return a.Time < b.Time; }
+
+} // namespace
+
+IR2MIDICompiler::IR2MIDICompiler(IR::Module module, Message::MessageCallback callback)
+    : CompilerBase(std::move(callback)), Module(std::move(module)) {
+    Limits.SourceName = Module.Name;
+    RegisterProcessor(std::make_unique<InsertCommandProcessor>(this));
+    RegisterProcessor(std::make_unique<PanpotCommandProcessor>(this));
+    RegisterProcessor(std::make_unique<ProgramCommandProcessor>(this));
+    RegisterProcessor(std::make_unique<TempoCommandProcessor>(this));
+    RegisterProcessor(std::make_unique<VolumeCommandProcessor>(this));
+}
+
+IR2MIDICompiler::~IR2MIDICompiler() = default;
+
+void IR2MIDICompiler::RegisterProcessor(std::unique_ptr<ICommandProcessor> processor) {
+    auto name = processor->GetCommandName();
+    CommandProcessors.insert_or_assign(std::move(name), std::move(processor));
+}
+
+bool IR2MIDICompiler::Compile(const std::string& entryName) {
+    try {
+        CompileComposition(entryName, {0, 0});
+        // Every event has been placed; the blocks are no longer needed.
+        Module.Blocks = {};
+        Finalize();
+        return !HasErrors();
+    } catch (const MessageException& e) {
+        AddMessage(e.GetItem());
+    } catch (const std::exception& e) {
+        AddMessage({MessageKind::FatalError,
+                    MessageID::InternalCompilerErrorInIR2MIDI,
+                    GetSourceName(),
+                    {0, 0},
+                    {e.what()}});
+    }
+    return false;
+}
+
+TrackContext& IR2MIDICompiler::GetTrackContext(int trackNumber) {
+    EnsureTrack(static_cast<std::uint32_t>(trackNumber));
+    return TrackContexts[static_cast<std::uint32_t>(trackNumber)];
+}
+
+bool IR2MIDICompiler::HasComposition(const std::string& name) const {
+    return Module.CompositionNameMap.count(name) != 0;
+}
+
+void IR2MIDICompiler::CompileComposition(const std::string& name, const SourceLocation& location) {
+    const auto found = Module.CompositionNameMap.find(name);
+    if (found == Module.CompositionNameMap.end()) {
+        throw MessageException(
+            {MessageKind::Error, MessageID::NoSuchComposition, GetSourceName(), location, {name}});
+    }
+    CheckCircularDependency(name, location);
+    // Each insert nests a few calls deep; a long chain would overflow the stack.
+    if (CompositionStack.size() >= MaxCompositionDepth) {
+        throw MessageException({MessageKind::Error,
+                                MessageID::NestingTooDeep,
+                                GetSourceName(),
+                                location,
+                                {name, std::to_string(MaxCompositionDepth)}});
+    }
+    StackEntryGuard guard(CompositionStack, {name, location});
+
+    const IR::Composition& composition = Module.Compositions.at(found->second);
+    EnsureNoAttributes(composition);
+    for (const auto& statement : composition.Statements) {
+        std::visit(Overloaded{[this](const IR::TrackList& list) { CompileTrackList(list); },
+                              [this](const AST::Command& command) { CompileCommand(command); }},
+                   statement);
+    }
+}
+
+void IR2MIDICompiler::CheckCircularDependency(const std::string& name,
+                                              const SourceLocation& location) {
+    const bool onStack =
+        std::any_of(CompositionStack.begin(), CompositionStack.end(),
+                    [&name](const CompositionStackEntry& entry) { return entry.Name == name; });
+    if (!onStack) {
+        return;
+    }
+    AddMessage({MessageKind::Error,
+                MessageID::CircularCompositionDependency,
+                GetSourceName(),
+                location,
+                {name}});
+    // Innermost first, down to the composition the entry composition inserted.
+    for (auto entry = CompositionStack.rbegin(); entry + 1 < CompositionStack.rend(); ++entry) {
+        AddMessage({MessageKind::Note,
+                    MessageID::CompositionInsertedFromHere,
+                    GetSourceName(),
+                    entry->Location,
+                    {entry->Name}});
+    }
+    throw MessageException({MessageKind::Note,
+                            MessageID::CompilationStartedFromComposition,
+                            GetSourceName(),
+                            {0, 0},
+                            {CompositionStack.front().Name}});
+}
+
+void IR2MIDICompiler::CompileTrackList(const IR::TrackList& trackList) {
+    EnsureNoAttributes(trackList);
+    // Every track of the list exists, and every number is valid, before anything is placed.
+    for (const auto& track : trackList.Tracks) {
+        EnsureNoAttributes(track);
+        EnsureTrack(track.Number);
+    }
+    std::int32_t end = GlobalTime;
+    for (const auto& track : trackList.Tracks) {
+        TrackContext& context = TrackContexts[track.Number];
+        context.BaseTime = GlobalTime;
+        context.EndTime = GlobalTime;
+        for (const auto& item : track.Items) {
+            EnsureNoAttributes(item);
+            CompileBlock(track.Number, item.BlockID);
+        }
+        end = std::max(end, context.EndTime);
+    }
+    GlobalTime = end;
+    SynchronizeTracks();
+}
+
+void IR2MIDICompiler::CompileBlock(std::uint32_t trackNumber, IR::Index blockID) {
+    EnsureTrack(trackNumber);
+    TrackContext& context = TrackContexts[trackNumber];
+    context.BaseTime = context.EndTime;
+    const IR::Block& block = Module.Blocks.at(blockID);
+    EnsureNoAttributes(block);
+
+    // Most elements are notes, two events each; growing geometrically keeps this cheap.
+    const std::size_t expected = context.Events.size() + 2 * block.Events.size();
+    if (expected > context.Events.capacity()) {
+        context.Events.reserve(std::max(expected, 2 * context.Events.capacity()));
+    }
+
+    const auto channel = static_cast<std::int32_t>(trackNumber);
+    for (const auto& element : block.Events) {
+        if (const auto* reference = std::get_if<IR::BlockReference>(&element)) {
+            // The nested block starts at the current end; what follows counts from its end.
+            CompileBlock(trackNumber, reference->BlockID);
+            continue;
+        }
+        const auto& event = std::get<IR::Event>(element);
+        const std::int64_t t = event.Time;
+        std::visit(
+            Overloaded{
+                [&](const IR::Note& note) {
+                    context.AddEvent(t, MIDI::NoteOnEvent{channel, note.Number, note.OnVelocity});
+                    context.AddEvent(CheckedTime(t + note.Duration, GetSourceName()),
+                                     MIDI::NoteOffEvent{channel, note.Number, note.OffVelocity});
+                },
+                [&](const IR::Rest& rest) {
+                    const std::int64_t length = CheckedTime(t + rest.Duration, GetSourceName());
+                    context.EndTime = CheckedTime(context.BaseTime + length, GetSourceName());
+                },
+                [&](const IR::PolyphonicAftertouch& e) {
+                    context.AddEvent(t,
+                                     MIDI::PolyphonicAftertouchEvent{channel, e.Number, e.Value});
+                },
+                [&](const IR::ControlChange& e) {
+                    context.AddEvent(
+                        t,
+                        MIDI::ControlChangeEvent{
+                            channel, static_cast<MIDI::ControlChangeNumber>(e.Control), e.Value});
+                },
+                [&](const IR::ProgramChange& e) {
+                    context.AddEvent(t, MIDI::ProgramChangeEvent{channel, e.Program});
+                },
+                [&](const IR::ChannelAftertouch& e) {
+                    context.AddEvent(t, MIDI::ChannelAftertouchEvent{channel, e.Value});
+                },
+                [&](const IR::PitchBend& e) {
+                    context.AddEvent(t, MIDI::PitchBendEvent{channel, e.Value});
+                },
+                [&](const IR::SysEx& e) { context.AddEvent(t, MIDI::SysExEvent{e.Data}); },
+                [&](const IR::Meta& e) {
+                    context.AddEvent(
+                        t, MIDI::MetaEvent{static_cast<MIDI::MetaEventType>(e.Type), e.Data});
+                },
+            },
+            event.Value);
+    }
+    context.BaseTime = context.EndTime;
+}
+
+void IR2MIDICompiler::CompileCommand(const AST::Command& command) {
+    const auto found = CommandProcessors.find(command.Name);
+    if (found == CommandProcessors.end()) {
+        AddMessage({MessageKind::Error,
+                    MessageID::InvalidCommand,
+                    GetSourceName(),
+                    command.Location,
+                    {command.Name}});
+        return;
+    }
+    // A failed command, or anything an inserted composition throws, costs only this statement.
+    try {
+        found->second->Process(command);
+        SynchronizeTracks();
+    } catch (const MessageException& e) {
+        AddMessage(e.GetItem());
+    }
+}
+
+void IR2MIDICompiler::SynchronizeTracks() {
+    for (const auto& context : TrackContexts) {
+        GlobalTime = std::max(GlobalTime, context.EndTime);
+    }
+    for (auto& context : TrackContexts) {
+        context.BaseTime = GlobalTime;
+        context.EndTime = GlobalTime;
+    }
+}
+
+void IR2MIDICompiler::EnsureTrack(std::uint32_t trackNumber) {
+    if (trackNumber >= TrackCount) {
+        throw MessageException({MessageKind::FatalError,
+                                MessageID::TrackNumberOutOfRangeFatal,
+                                GetSourceName(),
+                                {0, 0},
+                                {std::to_string(trackNumber), std::to_string(TrackCount)}});
+    }
+    if (trackNumber < TrackContexts.size()) {
+        return;
+    }
+    MIDI.Tracks.resize(trackNumber + 1);
+    while (TrackContexts.size() <= trackNumber) {
+        TrackContexts.emplace_back(GlobalTime, Limits);
+    }
+}
+
+template <typename Element> void IR2MIDICompiler::EnsureNoAttributes(const Element& element) const {
+    if (!element.Attributes.empty()) {
+        const auto& first = element.Attributes.front();
+        throw MessageException({MessageKind::FatalError,
+                                MessageID::UnprocessedAttribute,
+                                GetSourceName(),
+                                first.Location,
+                                {first.Name}});
+    }
+}
+
+void IR2MIDICompiler::Finalize() {
+    for (std::size_t i = 0; i < TrackContexts.size(); ++i) {
+        // Events are moved, not copied; a track placed in order needs no sort.
+        std::vector<MIDI::TrackEvent> events = std::move(TrackContexts[i].Events);
+        if (!std::is_sorted(events.begin(), events.end(), ByTime)) {
+            std::stable_sort(events.begin(), events.end(), ByTime);
+        }
+        std::int32_t previous = 0;
+        for (auto& event : events) {
+            const std::int32_t time = event.Time;
+            event.Time = time - previous;
+            previous = time;
+        }
+        events.push_back({50, MIDI::MetaEvent{MIDI::MetaEventType::EndOfTrack, {}}});
+        MIDI.Tracks[i].Events = std::move(events);
+    }
+}
+
+} // namespace TONARC::IR2MIDI

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "CompositionStackEntry.h"
+#include "ICommandProcessor.h"
+#include "IIR2MIDICompiler.h"
+#include "PlacementLimits.h"
+#include "TrackContext.h"
+#include "diagnostics/CompilerBase.h"
+#include "ir/IR.h"
+#include "midi/MIDIEvent.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace TONARC::IR2MIDI {
+
+/// The most compositions that insert commands may nest, the entry composition included.
+inline constexpr std::size_t MaxCompositionDepth = 256;
+/// Track numbers go up to 255 here; the source language allows only 0..15.
+inline constexpr std::uint32_t TrackCount = 256;
+
+/// Expands the entry composition into timed events per track and builds the MIDI file.
+class IR2MIDICompiler : public IIR2MIDICompiler, public Compiler::CompilerBase {
+  public:
+    IR2MIDICompiler(IR::Module module, Message::MessageCallback callback);
+    ~IR2MIDICompiler() override;
+
+    /// Compiles once; true when no error was recorded.
+    bool Compile(const std::string& entryName);
+    /// The finished file; meaningful after Compile returned true.
+    const MIDI::MIDIFile& GetMIDI() const { return MIDI; }
+    MIDI::MIDIFile& GetMIDI() { return MIDI; }
+
+    const std::string& GetSourceName() const override { return Module.Name; }
+    TrackContext& GetTrackContext(int trackNumber) override;
+    void CompileComposition(const std::string& name,
+                            const Message::SourceLocation& location) override;
+    bool HasComposition(const std::string& name) const override;
+
+  private:
+    void RegisterProcessor(std::unique_ptr<ICommandProcessor> processor);
+    void CheckCircularDependency(const std::string& name, const Message::SourceLocation& location);
+    void CompileTrackList(const IR::TrackList& trackList);
+    void CompileBlock(std::uint32_t trackNumber, IR::Index blockID);
+    void CompileCommand(const AST::Command& command);
+    void SynchronizeTracks();
+    void EnsureTrack(std::uint32_t trackNumber);
+    template <typename Element> void EnsureNoAttributes(const Element& element) const;
+    void Finalize();
+
+    IR::Module Module;
+    MIDI::MIDIFile MIDI;
+    std::vector<TrackContext> TrackContexts;
+    std::unordered_map<std::string, std::unique_ptr<ICommandProcessor>> CommandProcessors;
+    std::deque<CompositionStackEntry> CompositionStack;
+    std::int32_t GlobalTime = 0;
+    PlacementLimits Limits;
+};
+
+} // namespace TONARC::IR2MIDI

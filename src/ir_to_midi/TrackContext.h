@@ -1,0 +1,42 @@
+#pragma once
+
+#include "PlacementLimits.h"
+#include "midi/MIDIEvent.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace TONARC::IR2MIDI {
+
+/// One track while the piece is being compiled: its events at absolute times, in the order
+/// they were placed.
+struct TrackContext {
+    TrackContext(std::int32_t time, PlacementLimits& limits)
+        : BaseTime(time), EndTime(time), Limits(&limits) {}
+
+    /// Places the event at BaseTime + relativeTime, which becomes the EndTime (set, even when
+    /// it is earlier than the old one).
+    void AddEvent(std::int64_t relativeTime, MIDI::MIDIEvent event) {
+        const std::int64_t time = BaseTime + relativeTime;
+        if (time > MaxTime || time < MinTime || Limits->PlacedEvents == MaxEvents) {
+            ThrowPlacementError(time);
+        }
+        ++Limits->PlacedEvents;
+        Events.push_back({static_cast<std::int32_t>(time), std::move(event)});
+        EndTime = static_cast<std::int32_t>(time);
+    }
+
+    std::vector<MIDI::TrackEvent> Events;
+    /// The tick from which the relative times of the block being placed count.
+    std::int32_t BaseTime = 0;
+    /// The tick of the last thing placed; the next block on this track starts here.
+    std::int32_t EndTime = 0;
+
+  private:
+    [[noreturn]] void ThrowPlacementError(std::int64_t time) const;
+
+    PlacementLimits* Limits;
+};
+
+} // namespace TONARC::IR2MIDI

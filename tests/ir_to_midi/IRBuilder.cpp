@@ -1,0 +1,147 @@
+#include "IRBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <utility>
+
+namespace TONARC::IR2MIDI::Testing {
+
+namespace {
+
+template <typename... Fs> struct Overloaded : Fs... { using Fs::operator()...; };
+template <typename... Fs> Overloaded(Fs...) -> Overloaded<Fs...>;
+
+std::string Bytes(const std::vector<std::uint8_t>& data) {
+    std::string text;
+    for (auto byte : data) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, " %02x", byte);
+        text += hex;
+    }
+    return text;
+}
+
+std::string Describe(const MIDI::MIDIEvent& event) {
+    using std::to_string;
+    return std::visit(Overloaded{
+                          [](const MIDI::NoteOffEvent& e) {
+                              return "off " + to_string(e.Channel) + " " + to_string(e.Note.Key()) +
+                                     " " + to_string(e.Velocity);
+                          },
+                          [](const MIDI::NoteOnEvent& e) {
+                              return "on " + to_string(e.Channel) + " " + to_string(e.Note.Key()) +
+                                     " " + to_string(e.Velocity);
+                          },
+                          [](const MIDI::PolyphonicAftertouchEvent& e) {
+                              return "keypressure " + to_string(e.Channel) + " " +
+                                     to_string(e.Note.Key()) + " " + to_string(e.Value);
+                          },
+                          [](const MIDI::ControlChangeEvent& e) {
+                              return "cc " + to_string(e.Channel) + " " +
+                                     to_string(static_cast<int>(e.Control)) + " " +
+                                     to_string(e.Value);
+                          },
+                          [](const MIDI::ProgramChangeEvent& e) {
+                              return "program " + to_string(e.Channel) + " " + to_string(e.Program);
+                          },
+                          [](const MIDI::ChannelAftertouchEvent& e) {
+                              return "pressure " + to_string(e.Channel) + " " + to_string(e.Value);
+                          },
+                          [](const MIDI::PitchBendEvent& e) {
+                              return "bend " + to_string(e.Channel) + " " + to_string(e.Value);
+                          },
+                          [](const MIDI::SysExEvent& e) { return "sysex" + Bytes(e.Data); },
+                          [](const MIDI::MetaEvent& e) -> std::string {
+                              if (e.Type == MIDI::MetaEventType::EndOfTrack && e.Data.empty()) {
+                                  return "end";
+                              }
+                              return "meta " + to_string(static_cast<int>(e.Type)) + Bytes(e.Data);
+                          },
+                      },
+                      event);
+}
+
+} // namespace
+
+IR::BlockElement Note(int time, int key, int duration, int onVelocity, int offVelocity) {
+    return IR::Event{time, IR::Note{{key % 12, key / 12}, onVelocity, duration, offVelocity}};
+}
+
+IR::BlockElement Rest(int time, int duration) { return IR::Event{time, IR::Rest{duration}}; }
+
+IR::BlockElement Reference(IR::Index blockID) { return IR::BlockReference{blockID}; }
+
+AST::Attribute Attribute(const std::string& name, std::uint64_t line, std::uint64_t column) {
+    return {name, {}, {line, column}};
+}
+
+IR::Track Track(std::uint32_t number, std::vector<IR::Index> blocks) {
+    IR::Track track;
+    track.Number = number;
+    for (auto id : blocks) {
+        track.Items.push_back({{}, id});
+    }
+    return track;
+}
+
+IR::TrackList TrackList(std::vector<IR::Track> tracks) { return {{}, std::move(tracks)}; }
+
+AST::Command Command(const std::string& name, std::vector<AST::Literal> arguments,
+                     std::uint64_t line, std::uint64_t column) {
+    return {name, std::move(arguments), {line, column}};
+}
+
+AST::Command Insert(const std::string& name, std::uint64_t line) {
+    return Command("insert", {AST::Literal{name, {line, 11}}}, line, 4);
+}
+
+ModuleBuilder::ModuleBuilder() { Module.Name = SourceName; }
+
+IR::Index ModuleBuilder::AddBlock(std::vector<IR::BlockElement> events) {
+    Module.Blocks.push_back({{}, std::move(events)});
+    return Module.Blocks.size() - 1;
+}
+
+IR::Composition& ModuleBuilder::AddComposition(const std::string& name) {
+    Module.CompositionNameMap[name] = Module.Compositions.size();
+    return Module.Compositions.emplace_back();
+}
+
+std::vector<std::string> Describe(const MIDI::MIDITrack& track) {
+    std::vector<std::string> lines;
+    for (const auto& event : track.Events) {
+        lines.push_back("+" + std::to_string(event.Time) + " " + Describe(event.Event));
+    }
+    return lines;
+}
+
+std::string Describe(const Message::MessageItem& item) {
+    static const char* const Kinds[] = {"fatal", "error", "warning", "note"};
+    std::string text = std::string(Kinds[static_cast<int>(item.Kind)]) + " " +
+                       std::to_string(static_cast<int>(item.ID)) + " @" +
+                       std::to_string(item.Location.Line) + ":" +
+                       std::to_string(item.Location.Column);
+    for (std::size_t i = 0; i < item.Args.size(); ++i) {
+        text += (i == 0 ? " " : ",") + item.Args[i];
+    }
+    return text;
+}
+
+Result Compile(IR::Module module, const std::string& entryName) {
+    Result result;
+    IR2MIDICompiler compiler(std::move(module), [&result](const Message::MessageItem& item) {
+        EXPECT_EQ(item.Name, SourceName);
+        result.Messages.push_back(Describe(item));
+        return true;
+    });
+    result.Succeeded = compiler.Compile(entryName);
+    for (const auto& track : compiler.GetMIDI().Tracks) {
+        result.Tracks.push_back(Describe(track));
+    }
+    EXPECT_EQ(compiler.GetMIDI().Format, 1);
+    EXPECT_EQ(compiler.GetMIDI().Division, 960);
+    return result;
+}
+
+} // namespace TONARC::IR2MIDI::Testing

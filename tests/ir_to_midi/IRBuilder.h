@@ -1,0 +1,51 @@
+#pragma once
+
+// Small helpers that build IR by hand and describe the compiler's output as text lines, so a
+// test compares whole tracks and whole messages at once.
+
+#include "ir/IR.h"
+#include "ir_to_midi/IR2MIDICompiler.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace TONARC::IR2MIDI::Testing {
+
+inline const std::string SourceName = "song.txt";
+
+IR::BlockElement Note(int time, int key, int duration, int onVelocity = 100, int offVelocity = 0);
+IR::BlockElement Rest(int time, int duration);
+IR::BlockElement Reference(IR::Index blockID);
+AST::Attribute Attribute(const std::string& name, std::uint64_t line, std::uint64_t column);
+
+IR::Track Track(std::uint32_t number, std::vector<IR::Index> blocks);
+IR::TrackList TrackList(std::vector<IR::Track> tracks);
+AST::Command Command(const std::string& name, std::vector<AST::Literal> arguments,
+                     std::uint64_t line = 1, std::uint64_t column = 4);
+/// An insert command for the named composition at the given line.
+AST::Command Insert(const std::string& name, std::uint64_t line);
+
+struct ModuleBuilder {
+    ModuleBuilder();
+    IR::Index AddBlock(std::vector<IR::BlockElement> events);
+    IR::Composition& AddComposition(const std::string& name);
+
+    IR::Module Module;
+};
+
+/// One line per event with its delta time: "+960 on 0 60 100", "+50 end".
+std::vector<std::string> Describe(const MIDI::MIDITrack& track);
+/// "error 61 @3:4 tempo,2,1"; kind, number, position and arguments.
+std::string Describe(const Message::MessageItem& item);
+
+struct Result {
+    bool Succeeded = false;
+    std::vector<std::vector<std::string>> Tracks;
+    std::vector<std::string> Messages;
+};
+
+/// Compiles the module from the entry composition; every message must carry SourceName.
+Result Compile(IR::Module module, const std::string& entryName = "Main");
+
+} // namespace TONARC::IR2MIDI::Testing
