@@ -1,0 +1,94 @@
+#include "driver/Compile.h"
+
+#include <gtest/gtest.h>
+
+namespace TONARC::Driver {
+namespace {
+
+using Message::MessageID;
+using Message::MessageItem;
+using Message::MessageKind;
+
+struct Outcome {
+    std::optional<std::vector<std::uint8_t>> Bytes;
+    std::vector<MessageItem> Messages;
+};
+
+Outcome CompileSource(const std::string& source, const std::string& entry = "Main") {
+    Outcome outcome;
+    outcome.Bytes = Compile("song.txt", source, entry, [&outcome](const MessageItem& item) {
+        outcome.Messages.push_back(item);
+        return true;
+    });
+    return outcome;
+}
+
+std::vector<MessageID> IDs(const std::vector<MessageItem>& messages) {
+    std::vector<MessageID> ids;
+    for (const auto& m : messages) {
+        ids.push_back(m.ID);
+        EXPECT_EQ(m.Name, "song.txt");
+    }
+    return ids;
+}
+
+TEST(CompileTest, SongGivesAFileAndNoMessages) {
+    const Outcome outcome = CompileSource("phrase P { C D E; }\n"
+                                          "composition Main { tempo 120; tracks { 0 { P; } } }\n");
+    ASSERT_TRUE(outcome.Bytes.has_value());
+    EXPECT_TRUE(outcome.Messages.empty());
+    EXPECT_EQ(outcome.Bytes->size(), 60u);
+    const std::vector<std::uint8_t> header{0x4D, 0x54, 0x68, 0x64, 0, 0, 0, 6, 0, 1, 0, 1, 3, 0xC0};
+    EXPECT_TRUE(std::equal(header.begin(), header.end(), outcome.Bytes->begin()));
+}
+
+struct FailureCase {
+    const char* What;
+    std::string Source;
+    std::string Entry;
+    std::vector<MessageID> Expected;
+};
+
+// Each failure is reported by its own stage, and no later stage adds to it.
+TEST(CompileTest, StopsAtTheFirstStageThatFails) {
+    const std::string song = "phrase P { C; }\ncomposition Main { tracks { 0 { P; } } }\n";
+    const FailureCase cases[] = {
+        {"parser",
+         "phrase P { C; }\ncomposition Main",
+         "Main",
+         {MessageID::UnexpectedTokenExpectingLeftBrace}},
+        {"AST to IR",
+         "phrase P { C; }\ncomposition Main { tracks { 0 { Q; } } }",
+         "Main",
+         {MessageID::NoSuchPhrase}},
+        {"IR processor",
+         "phrase P { C; }\n[bogus] composition Main { tracks { 0 { P; } } }",
+         "Main",
+         {MessageID::InvalidAttribute}},
+        {"IR to MIDI", song, "Song", {MessageID::NoSuchComposition}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        const Outcome outcome = CompileSource(c.Source, c.Entry);
+        EXPECT_FALSE(outcome.Bytes.has_value());
+        EXPECT_EQ(IDs(outcome.Messages), c.Expected);
+    }
+}
+
+TEST(CompileTest, WriterFailureBecomesMessageZero) {
+    // Ten thousand rests of eight whole notes each put the note more than 2^28 ticks after the
+    // track's start: no variable-length delta time can hold that.
+    const Outcome outcome =
+        CompileSource("phrase L { 100 * (100 * R/(1 1 1 1 1 1 1 1)); }\nphrase P { C; }\n"
+                      "composition Main { tracks { 0 { L P; } } }\n");
+    EXPECT_FALSE(outcome.Bytes.has_value());
+    ASSERT_EQ(outcome.Messages.size(), 1u);
+    const MessageItem& item = outcome.Messages.front();
+    EXPECT_EQ(item.Kind, MessageKind::FatalError);
+    EXPECT_EQ(item.ID, MessageID::InternalCompilerError);
+    EXPECT_EQ(item.Location, (Message::SourceLocation{0, 0}));
+    EXPECT_EQ(item.Args, std::vector<std::string>{"ToVariableLengthValue() : n is too large"});
+}
+
+} // namespace
+} // namespace TONARC::Driver
