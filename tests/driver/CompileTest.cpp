@@ -80,7 +80,7 @@ TEST(CompileTest, WriterFailureBecomesMessageZero) {
     // track's start: no variable-length delta time can hold that.
     const Outcome outcome =
         CompileSource("phrase L { 100 * (100 * R/(1 1 1 1 1 1 1 1)); }\nphrase P { C; }\n"
-                      "composition Main { tracks { 0 { L P; } } }\n");
+                      "composition Main { tracks { 0 { L; P; } } }\n");
     EXPECT_FALSE(outcome.Bytes.has_value());
     ASSERT_EQ(outcome.Messages.size(), 1u);
     const MessageItem& item = outcome.Messages.front();

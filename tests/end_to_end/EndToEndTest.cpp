@@ -201,6 +201,21 @@ TEST(EndToEndTest, SyntaxErrorLeavesAnExistingOutputUntouched) {
     EXPECT_EQ(ReadBytes(directory / "bad.mid"), "keep me");
 }
 
+TEST(EndToEndTest, InternalFailureIsReportedAsMessageZero) {
+    TempDirectory directory;
+    // The note comes more than 2^28 ticks after the track's start: no delta time holds that.
+    WriteBytes(directory / "far.txt", "phrase L { 100 * (100 * R/(1 1 1 1 1 1 1 1)); }\n"
+                                      "phrase P { C; }\n"
+                                      "composition Main { tracks { 0 { L; P; } } }\n");
+    const RunResult result = Tonarc(directory, {"far.txt"});
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Out, "");
+    EXPECT_EQ(result.Err, "far.txt: fatal error: An internal compiler error has occurred during "
+                          "the compilation process. Please submit a bug report with full source "
+                          "code if appropriate.\n");
+    EXPECT_FALSE(fs::exists(directory / "far.mid"));
+}
+
 TEST(EndToEndTest, EntryNamesTheCompositionToStartFrom) {
     TempDirectory directory;
     WriteBytes(directory / "song.txt", "phrase P { C; }\n"
