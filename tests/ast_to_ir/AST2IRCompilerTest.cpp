@@ -1,0 +1,111 @@
+#include "TestSupport.h"
+
+#include "ast_to_ir/AST2IRCompiler.h"
+
+#include <gtest/gtest.h>
+
+namespace TONARC::Testing {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+TEST(AST2IRCompilerTest, DuplicateNames) {
+    struct Case {
+        const char* Source;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {"phrase A { }\n[x] phrase A { C11; }", "8 E 2:0 A"},
+        {"composition M { }\ncomposition M { }", "7 E 2:0 M"},
+        // Phrases are converted first, so the clash is always reported at the composition.
+        {"composition A { }\nphrase A { }", "6 E 1:0 A"},
+        {"phrase A { }\n[x] composition A { }", "6 E 2:0 A"},
+        {"composition M { tracks { 0 { Q; } } }", "9 E 1:29 Q"},
+        {"composition M { tracks { 0 { } 16 { } } }", "12 E 1:31 16|16"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Source);
+        const Conversion result = Convert(c.Source);
+        EXPECT_FALSE(result.Succeeded);
+        EXPECT_FALSE(result.IR.has_value());
+        EXPECT_EQ(result.Delivered, Strings{c.Message});
+        EXPECT_EQ(result.Recorded, Strings{c.Message});
+    }
+}
+
+TEST(AST2IRCompilerTest, StopsAtTheFirstFailingPhraseOrComposition) {
+    const Conversion phrase = Convert("phrase A { C11 C12; } phrase B { C13; } composition A { }");
+    EXPECT_EQ(phrase.Delivered, (Strings{"15 E 1:12 11", "15 E 1:16 12"}));
+    EXPECT_EQ(phrase.Recorded, phrase.Delivered);
+
+    const Conversion composition =
+        Convert("composition M { tracks { 0 { X; } } } composition N { tracks { 0 { Y; } } }");
+    EXPECT_EQ(composition.Delivered, Strings{"9 E 1:29 X"});
+}
+
+TEST(AST2IRCompilerTest, ResolvesCompositions) {
+    const Conversion result = Convert(R"(
+[c] composition Main {
+    tempo 120, "x";
+    [l] tracks { [t] 15 { [i] P; Q; } 0 { } }
+    insert Other;
+}
+phrase P { { C; } }
+phrase Q { D; }
+composition Other { }
+)");
+    ASSERT_TRUE(result.Succeeded);
+    EXPECT_TRUE(result.Delivered.empty());
+    const IR::Module& ir = *result.IR;
+    EXPECT_EQ(ir.Name, "song.txt");
+    EXPECT_EQ(ir.BlockNameMap, (std::unordered_map<std::string, IR::Index>{{"P", 0}, {"Q", 2}}));
+    EXPECT_EQ(ir.CompositionNameMap,
+              (std::unordered_map<std::string, IR::Index>{{"Main", 0}, {"Other", 1}}));
+    EXPECT_EQ(RenderBlocks(ir), "0: ->1 R@0/0\n1: 60@0/864 R@960/0\n2: 62@0/864 R@960/0");
+
+    ASSERT_EQ(ir.Compositions.size(), 2u);
+    const IR::Composition& main = ir.Compositions[0];
+    ASSERT_EQ(main.Attributes.size(), 1u);
+    EXPECT_EQ(main.Attributes[0].Name, "c");
+    ASSERT_EQ(main.Statements.size(), 3u);
+
+    const auto& tempo = std::get<AST::Command>(main.Statements[0]);
+    EXPECT_EQ(tempo.Name, "tempo");
+    ASSERT_EQ(tempo.Arguments.size(), 2u);
+    EXPECT_EQ(std::get<std::int32_t>(tempo.Arguments[0].Value), 120);
+    EXPECT_EQ(std::get<std::string>(tempo.Arguments[1].Value), "x");
+    EXPECT_EQ(tempo.Location.Line, 3u);
+    EXPECT_EQ(std::get<AST::Command>(main.Statements[2]).Name, "insert");
+
+    const auto& list = std::get<IR::TrackList>(main.Statements[1]);
+    EXPECT_EQ(list.Attributes.at(0).Name, "l");
+    ASSERT_EQ(list.Tracks.size(), 2u);
+    EXPECT_EQ(list.Tracks[0].Number, 15u);
+    EXPECT_EQ(list.Tracks[0].Attributes.at(0).Name, "t");
+    ASSERT_EQ(list.Tracks[0].Items.size(), 2u);
+    EXPECT_EQ(list.Tracks[0].Items[0].BlockID, 0u);
+    EXPECT_EQ(list.Tracks[0].Items[0].Attributes.at(0).Name, "i");
+    EXPECT_EQ(list.Tracks[0].Items[1].BlockID, 2u);
+    EXPECT_EQ(list.Tracks[1].Number, 0u);
+    EXPECT_TRUE(list.Tracks[1].Items.empty());
+    EXPECT_TRUE(ir.Compositions[1].Statements.empty());
+}
+
+TEST(AST2IRCompilerTest, PhrasesOnly) {
+    const Conversion result = Convert("phrase P { C; }");
+    ASSERT_TRUE(result.Succeeded);
+    EXPECT_TRUE(result.IR->Compositions.empty());
+    EXPECT_EQ(result.IR->Blocks.size(), 1u);
+}
+
+TEST(AST2IRCompilerTest, ANewCompileReplacesTheResult) {
+    AST2IR::AST2IRCompiler compiler({});
+    ASSERT_TRUE(compiler.Compile(Parse("phrase P { C; }")));
+    ASSERT_TRUE(compiler.GetIR().has_value());
+    EXPECT_FALSE(compiler.Compile(Parse("phrase P { 101 * C; }")));
+    EXPECT_FALSE(compiler.GetIR().has_value());
+    EXPECT_EQ(RenderMessages(compiler.GetMessages()), Strings{"13 E 1:11 101|100"});
+}
+
+} // namespace
+} // namespace TONARC::Testing
