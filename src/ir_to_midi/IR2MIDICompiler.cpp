@@ -63,6 +63,7 @@ bool IR2MIDICompiler::Compile(const std::string& entryName) {
         CompileComposition(entryName, {0, 0});
         // Every event has been placed; the blocks are no longer needed.
         Module.Blocks = {};
+        EventCounts = {};
         Finalize();
         return !HasErrors();
     } catch (const MessageException& e) {
@@ -152,6 +153,7 @@ void IR2MIDICompiler::CompileTrackList(const IR::TrackList& trackList) {
         TrackContext& context = TrackContexts[track.Number];
         context.BaseTime = GlobalTime;
         context.EndTime = GlobalTime;
+        ReserveEvents(context, track);
         for (const auto& item : track.Items) {
             EnsureNoAttributes(item);
             CompileBlock(track.Number, item.BlockID);
@@ -168,12 +170,6 @@ void IR2MIDICompiler::CompileBlock(std::uint32_t trackNumber, IR::Index blockID)
     context.BaseTime = context.EndTime;
     const IR::Block& block = Module.Blocks.at(blockID);
     EnsureNoAttributes(block);
-
-    // Most elements are notes, two events each; growing geometrically keeps this cheap.
-    const std::size_t expected = context.Events.size() + 2 * block.Events.size();
-    if (expected > context.Events.capacity()) {
-        context.Events.reserve(std::max(expected, 2 * context.Events.capacity()));
-    }
 
     const auto channel = static_cast<std::int32_t>(trackNumber);
     for (const auto& element : block.Events) {
@@ -223,6 +219,51 @@ void IR2MIDICompiler::CompileBlock(std::uint32_t trackNumber, IR::Index blockID)
             event.Value);
     }
     context.BaseTime = context.EndTime;
+}
+
+namespace {
+constexpr std::uint64_t NotCounted = ~std::uint64_t{0};
+}
+
+std::uint64_t IR2MIDICompiler::CountEvents(IR::Index blockID) {
+    const IR::Block& block = Module.Blocks.at(blockID);
+    if (EventCounts.empty()) {
+        EventCounts.assign(Module.Blocks.size(), NotCounted);
+    }
+    if (EventCounts[blockID] != NotCounted) {
+        return EventCounts[blockID];
+    }
+    std::uint64_t count = 0;
+    for (const auto& element : block.Events) {
+        if (const auto* reference = std::get_if<IR::BlockReference>(&element)) {
+            count += CountEvents(reference->BlockID);
+        } else {
+            const auto& value = std::get<IR::Event>(element).Value;
+            count += std::holds_alternative<IR::Note>(value)   ? 2
+                     : std::holds_alternative<IR::Rest>(value) ? 0
+                                                               : 1;
+        }
+        // Shared blocks can repeat exponentially; no more than the limit is ever placed.
+        count = std::min(count, MaxEvents + 1);
+    }
+    EventCounts[blockID] = count;
+    return count;
+}
+
+// One allocation for the whole track in the common case of one long track list, and never
+// more than the event limit allows, so a runaway piece is refused before memory grows.
+void IR2MIDICompiler::ReserveEvents(TrackContext& context, const IR::Track& track) {
+    std::uint64_t count = 0;
+    for (const auto& item : track.Items) {
+        count = std::min(count + CountEvents(item.BlockID), MaxEvents + 1);
+    }
+    count = std::min(count, MaxEvents - Limits.PlacedEvents);
+    // One more for the end-of-track event, so closing the track never moves it.
+    const std::size_t needed = context.Events.size() + count + 1;
+    const std::size_t capacity = context.Events.capacity();
+    if (needed > capacity) {
+        context.Events.reserve(std::max(needed, capacity + capacity / 2));
+    }
 }
 
 void IR2MIDICompiler::CompileCommand(const AST::Command& command) {

@@ -46,6 +46,8 @@ class IR2MIDICompiler : public IIR2MIDICompiler, public Compiler::CompilerBase {
     void CheckCircularDependency(const std::string& name, const Message::SourceLocation& location);
     void CompileTrackList(const IR::TrackList& trackList);
     void CompileBlock(std::uint32_t trackNumber, IR::Index blockID);
+    std::uint64_t CountEvents(IR::Index blockID);
+    void ReserveEvents(TrackContext& context, const IR::Track& track);
     void CompileCommand(const AST::Command& command);
     void SynchronizeTracks();
     void EnsureTrack(std::uint32_t trackNumber);
@@ -59,6 +61,8 @@ class IR2MIDICompiler : public IIR2MIDICompiler, public Compiler::CompilerBase {
     std::deque<CompositionStackEntry> CompositionStack;
     std::int32_t GlobalTime = 0;
     PlacementLimits Limits;
+    /// The number of events each block places, nested blocks included, once counted.
+    std::vector<std::uint64_t> EventCounts;
 };
 
 } // namespace TONARC::IR2MIDI

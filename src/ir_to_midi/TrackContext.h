@@ -4,6 +4,7 @@
 #include "midi/MIDIEvent.h"
 
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -17,13 +18,13 @@ struct TrackContext {
 
     /// Places the event at BaseTime + relativeTime, which becomes the EndTime (set, even when
     /// it is earlier than the old one).
-    void AddEvent(std::int64_t relativeTime, MIDI::MIDIEvent event) {
+    template <typename Event> void AddEvent(std::int64_t relativeTime, Event&& event) {
         const std::int64_t time = BaseTime + relativeTime;
         if (time > MaxTime || time < MinTime || Limits->PlacedEvents == MaxEvents) {
             ThrowPlacementError(time);
         }
         ++Limits->PlacedEvents;
-        Events.push_back({static_cast<std::int32_t>(time), std::move(event)});
+        Events.emplace_back(InPlace<Event>{static_cast<std::int32_t>(time), event});
         EndTime = static_cast<std::int32_t>(time);
     }
 
@@ -34,6 +35,21 @@ struct TrackContext {
     std::int32_t EndTime = 0;
 
   private:
+    // Builds the track event straight in the vector's storage: emplace_back converts this
+    // into the element, so no temporary event is moved and destroyed per note.
+    template <typename Event> struct InPlace {
+        std::int32_t Time;
+        Event& Value;
+        operator MIDI::TrackEvent() const {
+            using Kind = std::decay_t<Event>;
+            if constexpr (std::is_same_v<Kind, MIDI::MIDIEvent>) {
+                return {Time, std::move(Value)};
+            } else {
+                return {Time, MIDI::MIDIEvent(std::in_place_type<Kind>, std::move(Value))};
+            }
+        }
+    };
+
     [[noreturn]] void ThrowPlacementError(std::int64_t time) const;
 
     PlacementLimits* Limits;
