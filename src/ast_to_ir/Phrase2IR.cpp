@@ -82,18 +82,17 @@ std::uint64_t CountEvents(const std::vector<AST::NoteSequence>& sequences) {
     return count;
 }
 
-// The elements a block built from braces holds directly: nested blocks and attributed
-// statements are one reference each, and the closing rest is one more.
-std::uint64_t CountBlockEvents(const AST::NoteSequenceBlock& block) {
+// A cheap guess at the elements a sequence makes, to reserve room: one per item, which is exact
+// for plain notes. Walking the whole tree for the exact number costs more than it saves.
+std::uint64_t EstimateEvents(const AST::NoteSequence& sequence) { return sequence.Notes.size(); }
+
+// Nested blocks and attributed statements are one reference each; the closing rest is one more.
+std::uint64_t EstimateBlockEvents(const AST::NoteSequenceBlock& block) {
     std::uint64_t count = 1;
     for (const auto& element : block.Sequences) {
         const auto* statement = std::get_if<0>(&element);
         const bool inlined = statement != nullptr && statement->Attributes.empty();
-        std::uint64_t events = 1;
-        if (inlined) {
-            events = statement->NoteSequence ? CountEvents(*statement->NoteSequence) : 0;
-        }
-        count = AddSaturated(count, events);
+        count += inlined && statement->NoteSequence ? EstimateEvents(*statement->NoteSequence) : 1;
     }
     return count;
 }
@@ -185,10 +184,7 @@ void Phrase2IR::CompileBlock(const AST::NoteSequenceBlock& block, IR::Index inde
     Module.Blocks[index].Attributes = AttributeStack.back();
     // Filled apart from the module: nested blocks append to Module.Blocks meanwhile.
     Elements events;
-    const std::uint64_t expected = CountBlockEvents(block);
-    if (expected <= MaxEvents - EventCount) {
-        events.reserve(expected);
-    }
+    events.reserve(std::min(EstimateBlockEvents(block), MaxEvents - EventCount));
     for (const auto& element : block.Sequences) {
         if (element.index() == 0) {
             CompileStatement(std::get<0>(element), events);
@@ -219,10 +215,7 @@ void Phrase2IR::CompileStatement(const AST::NoteSequenceStatement& statement, El
     Module.Blocks[index].Attributes = AttributeStack.back();
     Elements events;
     if (statement.NoteSequence) {
-        const std::uint64_t expected = CountEvents(*statement.NoteSequence);
-        if (expected <= MaxEvents - EventCount) {
-            events.reserve(expected);
-        }
+        events.reserve(std::min(EstimateEvents(*statement.NoteSequence), MaxEvents - EventCount));
         CompileSequence(*statement.NoteSequence, events);
     }
     Module.Blocks[index].Events = std::move(events);
