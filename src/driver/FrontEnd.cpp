@@ -7,7 +7,9 @@
 
 #include <boost/program_options.hpp>
 #include <exception>
+#include <memory>
 #include <sys/stat.h>
+#include <utility>
 
 namespace TONARC::Driver {
 

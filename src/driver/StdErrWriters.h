@@ -28,6 +28,6 @@ class PosixFileStdErrWriter : public IStdErrWriter {
 
 /// The terminal writer when the descriptor is a terminal, else the file writer. Each Write of
 /// either is one write call whose result is ignored: a lost diagnostic does not stop the run.
-std::unique_ptr<IStdErrWriter> CreateStdErrWriter(int descriptor = 2);
+std::unique_ptr<IStdErrWriter> CreateStdErrWriter(int descriptor = 2 /* standard error */);
 
 } // namespace TONARC::Driver
