@@ -51,8 +51,12 @@ TEST(StdErrWritersTest, TerminalGetsTheTerminalWriter) {
     if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
         GTEST_SKIP() << "no pseudo-terminal";
     }
-    const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
-    ASSERT_GE(terminal, 0);
+    const char* name = ::ptsname(master);
+    const int terminal = name == nullptr ? -1 : ::open(name, O_RDWR | O_NOCTTY);
+    if (terminal < 0) {
+        ::close(master);
+        GTEST_SKIP() << "pseudo-terminal cannot be opened";
+    }
     {
         const auto writer = CreateStdErrWriter(terminal);
         EXPECT_NE(dynamic_cast<PosixTerminalStdErrWriter*>(writer.get()), nullptr);
