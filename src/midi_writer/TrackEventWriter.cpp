@@ -61,17 +61,17 @@ void TrackEventWriter::PutVariableLengthValue(std::uint32_t n) {
     Cursor = Detail::PutVariableLengthValue(n, Cursor);
 }
 
-void TrackEventWriter::PutStatus(std::uint8_t base, std::int32_t channel) {
-    Put(static_cast<std::uint8_t>(ToUInt8(base, 0xFF) | ToUInt8(channel, 0x0F)));
+std::uint8_t TrackEventWriter::Status(std::uint8_t base, std::int32_t channel) {
+    return static_cast<std::uint8_t>(ToUInt8(base, 0xFF) | ToUInt8(channel, 0x0F));
 }
 
 // The key is computed wide so that extreme names or octaves fail the range check
 // instead of overflowing.
-void TrackEventWriter::PutKey(const MIDI::NoteNumber& note) {
+std::uint8_t TrackEventWriter::Key(const MIDI::NoteNumber& note) {
     const std::int64_t key = std::int64_t{note.Name} + 12 * std::int64_t{note.Octave};
     const bool fits = key >= std::numeric_limits<std::int32_t>::min() &&
                       key <= std::numeric_limits<std::int32_t>::max();
-    Put(ToUInt8(fits ? static_cast<std::int32_t>(key) : -1, DataByteMaximum));
+    return ToUInt8(fits ? static_cast<std::int32_t>(key) : -1, DataByteMaximum);
 }
 
 void TrackEventWriter::PutData(const std::vector<std::uint8_t>& data) {
@@ -81,45 +81,60 @@ void TrackEventWriter::PutData(const std::vector<std::uint8_t>& data) {
     }
 }
 
+// Every byte of a channel message is narrowed, in order, before any is stored, so that the
+// cursor is read and moved once per event.
+void TrackEventWriter::Put(std::uint8_t status, std::uint8_t data) {
+    Cursor[0] = status;
+    Cursor[1] = data;
+    Cursor += 2;
+}
+
+void TrackEventWriter::Put(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
+    Cursor[0] = status;
+    Cursor[1] = data1;
+    Cursor[2] = data2;
+    Cursor += 3;
+}
+
 void TrackEventWriter::operator()(const MIDI::NoteOffEvent& e) {
-    PutStatus(0x80, e.Channel);
-    PutKey(e.Note);
-    Put(ToUInt8(e.Velocity, DataByteMaximum));
+    const std::uint8_t status = Status(0x80, e.Channel);
+    const std::uint8_t key = Key(e.Note);
+    Put(status, key, ToUInt8(e.Velocity, DataByteMaximum));
 }
 
 void TrackEventWriter::operator()(const MIDI::NoteOnEvent& e) {
-    PutStatus(0x90, e.Channel);
-    PutKey(e.Note);
-    Put(ToUInt8(e.Velocity, DataByteMaximum));
+    const std::uint8_t status = Status(0x90, e.Channel);
+    const std::uint8_t key = Key(e.Note);
+    Put(status, key, ToUInt8(e.Velocity, DataByteMaximum));
 }
 
 void TrackEventWriter::operator()(const MIDI::PolyphonicAftertouchEvent& e) {
-    PutStatus(0xA0, e.Channel);
-    PutKey(e.Note);
-    Put(ToUInt8(e.Value, DataByteMaximum));
+    const std::uint8_t status = Status(0xA0, e.Channel);
+    const std::uint8_t key = Key(e.Note);
+    Put(status, key, ToUInt8(e.Value, DataByteMaximum));
 }
 
 void TrackEventWriter::operator()(const MIDI::ControlChangeEvent& e) {
-    PutStatus(0xB0, e.Channel);
-    Put(ToUInt8(static_cast<std::int32_t>(e.Control), DataByteMaximum));
-    Put(ToUInt8(e.Value, DataByteMaximum));
+    const std::uint8_t status = Status(0xB0, e.Channel);
+    const std::uint8_t control = ToUInt8(static_cast<std::int32_t>(e.Control), DataByteMaximum);
+    Put(status, control, ToUInt8(e.Value, DataByteMaximum));
 }
 
 void TrackEventWriter::operator()(const MIDI::ProgramChangeEvent& e) {
-    PutStatus(0xC0, e.Channel);
-    Put(ToUInt8(e.Program, DataByteMaximum));
+    const std::uint8_t status = Status(0xC0, e.Channel);
+    Put(status, ToUInt8(e.Program, DataByteMaximum));
 }
 
 void TrackEventWriter::operator()(const MIDI::ChannelAftertouchEvent& e) {
-    PutStatus(0xD0, e.Channel);
-    Put(ToUInt8(e.Value, DataByteMaximum));
+    const std::uint8_t status = Status(0xD0, e.Channel);
+    Put(status, ToUInt8(e.Value, DataByteMaximum));
 }
 
 // The low seven bits always fit; the high part fails for values outside 0..16383.
 void TrackEventWriter::operator()(const MIDI::PitchBendEvent& e) {
-    PutStatus(0xE0, e.Channel);
-    Put(ToUInt8(e.Value & 0x7F, DataByteMaximum));
-    Put(ToUInt8(e.Value >> 7, DataByteMaximum));
+    const std::uint8_t status = Status(0xE0, e.Channel);
+    const std::uint8_t low = ToUInt8(e.Value & 0x7F, DataByteMaximum);
+    Put(status, low, ToUInt8(e.Value >> 7, DataByteMaximum));
 }
 
 // The length counts the data and the closing F7.

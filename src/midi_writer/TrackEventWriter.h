@@ -39,10 +39,13 @@ class TrackEventWriter : public Binary::BinaryWriter {
   private:
     [[noreturn]] static void ThrowOutOfRange();
 
+    static std::uint8_t Status(std::uint8_t base, std::int32_t channel);
+    static std::uint8_t Key(const MIDI::NoteNumber& note);
+
     void Put(std::uint8_t b) { *Cursor++ = b; }
+    void Put(std::uint8_t status, std::uint8_t data);
+    void Put(std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
     void PutVariableLengthValue(std::uint32_t n);
-    void PutStatus(std::uint8_t base, std::int32_t channel);
-    void PutKey(const MIDI::NoteNumber& note);
     void PutData(const std::vector<std::uint8_t>& data);
 
     std::uint8_t* Cursor = nullptr;
