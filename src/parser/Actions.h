@@ -1,0 +1,393 @@
+#pragma once
+
+#include "NoteSequenceGrammar.h"
+#include "ParserState.h"
+#include "Utf8.h"
+#include "syntax_tree/AST.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace TONARC::Parser::Grammar {
+
+// Nodes that exist only while their rule runs.
+struct AttributeListNode {
+    std::vector<AST::Attribute> Entries;
+    Message::SourceLocation Location;
+};
+struct ArgumentNameNode {
+    std::string Text;
+    Message::SourceLocation Location;
+};
+struct StringValueNode {
+    std::string Text;
+    Message::SourceLocation Location;
+};
+
+// Number conversions: nullopt when the text lies outside the range.
+inline std::optional<std::uint32_t> ToUnsigned(std::string_view digits) {
+    std::uint64_t value = 0;
+    for (const char c : digits) {
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        if (value > 0xFFFFFFFFu) {
+            return std::nullopt;
+        }
+    }
+    return static_cast<std::uint32_t>(value);
+}
+
+inline std::optional<std::int32_t> ToSigned(std::string_view text) {
+    const bool negative = text.front() == '-';
+    if (text.front() == '+' || text.front() == '-') {
+        text.remove_prefix(1);
+    }
+    const std::uint64_t limit = negative ? 0x80000000u : 0x7FFFFFFFu;
+    std::uint64_t value = 0;
+    for (const char c : text) {
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        if (value > limit) {
+            return std::nullopt;
+        }
+    }
+    return static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(value)
+                                              : static_cast<std::int64_t>(value));
+}
+
+// Where a finished node goes in its parent.
+// clang-format off
+inline void Store(AST::Module& m, AST::Composition&& c) { m.Compositions.push_back(std::move(c)); }
+inline void Store(AST::Module& m, AST::Phrase&& p)      { m.Phrases.push_back(std::move(p)); }
+// The lists before a definition that is neither kind are dropped.
+inline void Store(AST::Module&, AttributeListNode&&) {}
+inline void Store(AST::Phrase& p, AttributeListNode&& list) {
+    for (auto& a : list.Entries) p.Block.Attributes.push_back(std::move(a));
+}
+template <typename Node> auto Store(Node& node, AttributeListNode&& list) -> decltype(node.Attributes, void()) {
+    for (auto& a : list.Entries) node.Attributes.push_back(std::move(a));
+}
+// Every entry of a bracketed list is an attribute of its own, located at the "[".
+inline void Store(AttributeListNode& list, AST::Attribute&& a) {
+    a.Location = list.Location;
+    list.Entries.push_back(std::move(a));
+}
+inline void Store(AST::Attribute& a, AST::AttributeArgument&& arg) { a.Arguments.push_back(std::move(arg)); }
+inline void Store(AST::AttributeArgument& arg, ArgumentNameNode&& n) { arg.Name = std::move(n.Text); }
+inline void Store(AST::AttributeArgument& arg, AST::Literal&& l)     { arg.Value = std::move(l); }
+inline void Store(AST::Command& c, AST::Literal&& l)                 { c.Arguments.push_back(std::move(l)); }
+inline void Store(AST::Literal& l, StringValueNode&& s)              { l.Value = std::move(s.Text); }
+inline void Store(AST::Composition& c, AST::Command&& s)             { c.Statements.emplace_back(std::move(s)); }
+inline void Store(AST::Composition& c, AST::TrackListBlock&& s)      { c.Statements.emplace_back(std::move(s)); }
+inline void Store(AST::TrackListBlock& l, AST::TrackBlock&& b)       { l.Tracks.push_back(std::move(b)); }
+inline void Store(AST::TrackBlock& b, AST::TrackItem&& i)            { b.Items.push_back(std::move(i)); }
+
+inline void Store(AST::Phrase& p, AST::NoteSequenceBlock&& b)                     { p.Block.Block = std::move(b); }
+inline void Store(AST::NoteSequenceBlockWithAttributes& w, AST::NoteSequenceBlock&& b) { w.Block = std::move(b); }
+inline void Store(AST::NoteSequenceBlock& b, AST::NoteSequenceBlockWithAttributes&& w) {
+    b.Sequences.emplace_back(std::in_place_index<1>, std::move(w));
+}
+inline void Store(AST::NoteSequenceBlock& b, AST::NoteSequenceStatement&& s) {
+    b.Sequences.emplace_back(std::in_place_index<0>, std::move(s));
+}
+inline void Store(AST::NoteSequenceStatement& s, AST::NoteSequence&& n) { s.NoteSequence = std::move(n); }
+// A parenthesised operand is itself the operand's sequence, not wrapped once more.
+inline void Store(AST::NoteSequence& wrapper, AST::NoteSequence&& inner) { wrapper = std::move(inner); }
+inline void Store(AST::NoteSequence& s, AST::ParallelNoteSequences&& p) {
+    s.Notes.emplace_back(std::in_place_index<1>, std::move(p));
+}
+inline void Store(AST::NoteSequence& s, AST::NoteAndDuration&& n) {
+    s.Notes.emplace_back(std::in_place_index<0>, std::move(n));
+}
+inline void Store(AST::NoteSequence& s, AST::NoteRepeatEachExpression&& r) {
+    s.Notes.emplace_back(std::in_place_index<2>, std::move(r));
+}
+inline void Store(AST::NoteSequence& s, AST::NoteRepeatExpression&& r) {
+    s.Notes.emplace_back(std::in_place_index<3>, std::move(r));
+}
+inline void Store(AST::ParallelNoteSequences& p, AST::NoteSequence&& s)    { p.Sequences.push_back(std::move(s)); }
+inline void Store(AST::NoteRepeatEachExpression& r, AST::NoteSequence&& s) { r.Sequences.push_back(std::move(s)); }
+inline void Store(AST::NoteRepeatExpression& r, AST::NoteSequence&& s)     { r.Sequences.push_back(std::move(s)); }
+inline void Store(AST::NoteAndDuration& n, AST::NoteNumber&& nn) { n.Note.emplace<1>(std::move(nn)); }
+inline void Store(AST::NoteAndDuration& n, AST::SimpleDuration&& d) { n.Duration.emplace(std::in_place_index<0>, std::move(d)); }
+inline void Store(AST::NoteAndDuration& n, AST::SimpleDurationSet&& d) { n.Duration.emplace(std::in_place_index<1>, std::move(d)); }
+inline void Store(AST::SimpleDurationSet& s, AST::SimpleDuration&& d) { s.Durations.push_back(std::move(d)); }
+
+inline void SetName(AST::Composition& c, std::string name) { c.Name = std::move(name); }
+inline void SetName(AST::Phrase& p, std::string name)      { p.Name = std::move(name); }
+inline void SetName(AST::Command& c, std::string name)     { c.Name = std::move(name); }
+inline void SetName(AST::Attribute& a, std::string name)   { a.Name = std::move(name); }
+inline void SetName(AST::TrackItem& i, std::string name)   { i.PhraseName = std::move(name); }
+inline void SetName(ArgumentNameNode& n, std::string name) { n.Text = std::move(name); }
+// clang-format on
+
+template <typename Node> void SetLocation(Node& node, Message::SourceLocation location) {
+    node.Location = location;
+}
+// A phrase is reported by the position of its whole definition.
+inline void SetLocation(AST::Phrase& p, Message::SourceLocation location) {
+    p.Block.Location = location;
+}
+
+template <typename Rule> struct Action : nothing<Rule> {};
+
+// A fresh node per match, located where the rule starts, filled by the sub-rules and stored in
+// the parent only when the whole rule matched.
+template <typename Node> struct BuildsNode : maybe_nothing {
+    template <typename Rule, apply_mode A, rewind_mode M, template <typename...> class Actions,
+              template <typename...> class Control, typename Input, typename Parent>
+    static bool match(Input& in, ParserState& state, Parent& parent) {
+        Node node{};
+        SetLocation(node, ParserState::Location(in.iterator()));
+        if (!tao::pegtl::match<Rule, A, M, Actions, Control>(in, state, node)) {
+            return false;
+        }
+        if constexpr (A == apply_mode::action) {
+            Store(parent, std::move(node));
+        }
+        return true;
+    }
+};
+
+struct SetsName {
+    template <typename Input, typename Node>
+    static void apply(const Input& in, ParserState&, Node& node) {
+        SetName(node, in.string());
+    }
+};
+
+// Each match converts its text, also in an alternative that is abandoned later, so the same
+// text can be reported as out of range more than once.
+template <typename Input>
+std::optional<std::uint32_t> ConvertUnsigned(const Input& in, ParserState& state) {
+    auto value = ToUnsigned(in.string_view());
+    if (!value) {
+        state.ReportOutOfRange(in.string(), ParserState::Location(in.iterator()));
+    }
+    return value;
+}
+
+template <typename Input>
+std::optional<std::int32_t> ConvertSigned(const Input& in, ParserState& state) {
+    auto value = ToSigned(in.string_view());
+    if (!value) {
+        state.ReportOutOfRange(in.string(), ParserState::Location(in.iterator()));
+    }
+    return value;
+}
+
+// clang-format off
+template <> struct Action<Composition>                     : BuildsNode<AST::Composition> {};
+template <> struct Action<Phrase>                          : BuildsNode<AST::Phrase> {};
+template <> struct Action<AttributeListInBrackets>         : BuildsNode<AttributeListNode> {};
+template <> struct Action<AttributeNameAndArguments>       : BuildsNode<AST::Attribute> {};
+template <> struct Action<AttributeArgument>               : BuildsNode<AST::AttributeArgument> {};
+template <> struct Action<AttributeArgumentName>           : BuildsNode<ArgumentNameNode> {};
+template <> struct Action<Literal>                         : BuildsNode<AST::Literal> {};
+template <> struct Action<StringLiteral>                   : BuildsNode<StringValueNode> {};
+template <> struct Action<Command>                         : BuildsNode<AST::Command> {};
+template <> struct Action<TrackListBlock>                  : BuildsNode<AST::TrackListBlock> {};
+template <> struct Action<TrackBlock>                      : BuildsNode<AST::TrackBlock> {};
+template <> struct Action<TrackItem>                       : BuildsNode<AST::TrackItem> {};
+template <> struct Action<NoteSequenceBlockWithoutAttributes> : BuildsNode<AST::NoteSequenceBlock> {};
+template <> struct Action<NestedNoteSequenceBlock>         : BuildsNode<AST::NoteSequenceBlock> {};
+template <> struct Action<NoteSequenceBlockWithAttributes> : BuildsNode<AST::NoteSequenceBlockWithAttributes> {};
+template <> struct Action<NoteSequenceStatement>           : BuildsNode<AST::NoteSequenceStatement> {};
+template <> struct Action<NoteSequence>                    : BuildsNode<AST::NoteSequence> {};
+template <> struct Action<ParallelNoteSequences>           : BuildsNode<AST::ParallelNoteSequences> {};
+// An operand that is not in parentheses is wrapped in a one-element sequence of its own.
+template <> struct Action<NoteSequenceItem>                : BuildsNode<AST::NoteSequence> {};
+template <> struct Action<ParallelOperand>                 : BuildsNode<AST::NoteSequence> {};
+template <> struct Action<RepeatEachOperand>               : BuildsNode<AST::NoteSequence> {};
+template <> struct Action<RepeatOperand>                   : BuildsNode<AST::NoteSequence> {};
+template <> struct Action<NoteRepeatEachExpression>        : BuildsNode<AST::NoteRepeatEachExpression> {};
+template <> struct Action<NoteRepeatExpression>            : BuildsNode<AST::NoteRepeatExpression> {};
+template <> struct Action<NoteAndDuration>                 : BuildsNode<AST::NoteAndDuration> {};
+template <> struct Action<NoteNumber>                      : BuildsNode<AST::NoteNumber> {};
+template <> struct Action<SimpleDurationSet>               : BuildsNode<AST::SimpleDurationSet> {};
+template <> struct Action<SimpleDuration>                  : BuildsNode<AST::SimpleDuration> {};
+
+template <> struct Action<CompositionNameIdentifier>       : SetsName {};
+template <> struct Action<PhraseNameIdentifier>            : SetsName {};
+template <> struct Action<CommandName>                     : SetsName {};
+template <> struct Action<AttributeName>                   : SetsName {};
+template <> struct Action<AttributeArgumentNameIdentifier> : SetsName {};
+template <> struct Action<TrackItemName>                   : SetsName {};
+// clang-format on
+
+template <> struct Action<LiteralNumber> {
+    template <typename Input>
+    static void apply(const Input& in, ParserState& state, AST::Literal& l) {
+        if (const auto value = ConvertSigned(in, state)) {
+            l.Value = *value;
+        }
+    }
+};
+
+template <> struct Action<LiteralIdentifier> {
+    template <typename Input> static void apply(const Input& in, ParserState&, AST::Literal& l) {
+        l.Value = in.string();
+    }
+};
+
+template <> struct Action<TrackNumber> {
+    template <typename Input>
+    static void apply(const Input& in, ParserState& state, AST::TrackBlock& b) {
+        if (const auto value = ConvertUnsigned(in, state)) {
+            b.TrackNumber = *value;
+        }
+    }
+};
+
+template <> struct Action<RepeatCount> {
+    template <typename Input, typename Repeat>
+    static void apply(const Input& in, ParserState& state, Repeat& r) {
+        if (const auto value = ConvertUnsigned(in, state)) {
+            r.Count = *value;
+        }
+    }
+};
+
+template <> struct Action<Rest> {
+    template <typename Input>
+    static void apply(const Input& in, ParserState&, AST::NoteAndDuration& n) {
+        n.Note.emplace<0>(AST::Rest{ParserState::Location(in.iterator())});
+    }
+};
+
+template <> struct Action<NoteName> {
+    template <typename Input> static void apply(const Input& in, ParserState&, AST::NoteNumber& n) {
+        n.Name.Name = *in.begin();
+        n.Name.Location = ParserState::Location(in.iterator());
+    }
+};
+
+template <> struct Action<Accidentals> {
+    template <typename Input> static void apply(const Input& in, ParserState&, AST::NoteNumber& n) {
+        int minor = 0;
+        for (const char c : in.string_view()) {
+            minor += c == 's' ? 1 : -1;
+        }
+        n.Name.Minor = minor;
+    }
+};
+
+template <> struct Action<NoteOctave> {
+    template <typename Input>
+    static void apply(const Input& in, ParserState& state, AST::NoteNumber& n) {
+        auto& octave = n.Octave.emplace();
+        octave.Location = ParserState::Location(in.iterator());
+        if (const auto value = ConvertSigned(in, state)) {
+            octave.Value = *value;
+        }
+    }
+};
+
+template <> struct Action<SimpleDurationBase> {
+    template <typename Input>
+    static void apply(const Input& in, ParserState& state, AST::SimpleDuration& d) {
+        d.Base.Location = ParserState::Location(in.iterator());
+        if (const auto value = ConvertUnsigned(in, state)) {
+            d.Base.Number = *value;
+        }
+    }
+};
+
+template <> struct Action<SimpleDurationModifier> {
+    template <typename Input>
+    static void apply(const Input& in, ParserState& state, AST::SimpleDuration& d) {
+        AST::SimpleDurationModifier modifier;
+        modifier.Location = ParserState::Location(in.iterator());
+        if (const auto value = ConvertUnsigned(in, state)) {
+            modifier.Number = *value;
+        }
+        d.Modifier.emplace(std::in_place_index<0>, modifier);
+    }
+};
+
+template <> struct Action<SimpleDurationModifierDots> {
+    template <typename Input>
+    static void apply(const Input& in, ParserState&, AST::SimpleDuration& d) {
+        d.Modifier.emplace(std::in_place_index<1>,
+                           AST::SimpleDurationModifierDots{static_cast<std::uint32_t>(in.size()),
+                                                           ParserState::Location(in.iterator())});
+    }
+};
+
+template <> struct Action<NoteAttributeMarkRun> {
+    template <typename Input>
+    static void apply(const Input& in, ParserState&, AST::NoteAndDuration& n) {
+        AST::NoteAttribute marks;
+        for (const char c : in.string_view()) {
+            marks.Accent += c == '!';
+            marks.Staccato += c == '^';
+            marks.Tenuto += c == '~';
+        }
+        marks.Location = ParserState::Location(in.iterator());
+        n.Attribute = marks;
+    }
+};
+
+// String literals: characters are copied as written, escapes replaced by their bytes.
+template <> struct Action<StringCharacter> {
+    template <typename Input> static void apply(const Input& in, ParserState&, StringValueNode& s) {
+        s.Text.append(in.begin(), in.size());
+    }
+};
+
+inline std::uint32_t HexValue(std::string_view digits) {
+    std::uint32_t value = 0;
+    for (const char c : digits) {
+        const int digit = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+        value = value * 16 + static_cast<std::uint32_t>(digit);
+    }
+    return value;
+}
+
+template <> struct Action<SimpleEscape> {
+    template <typename Input> static void apply(const Input& in, ParserState&, StringValueNode& s) {
+        // clang-format off
+        switch (*in.begin()) {
+        case 'a': s.Text += '\a'; break;
+        case 'b': s.Text += '\b'; break;
+        case 'f': s.Text += '\f'; break;
+        case 'n': s.Text += '\n'; break;
+        case 'r': s.Text += '\r'; break;
+        case 't': s.Text += '\t'; break;
+        case 'v': s.Text += '\v'; break;
+        default:  s.Text += *in.begin(); break;
+        }
+        // clang-format on
+    }
+};
+
+// "\xHH" is one raw byte, not encoded.
+template <> struct Action<HexEscape> {
+    template <typename Input> static void apply(const Input& in, ParserState&, StringValueNode& s) {
+        s.Text += static_cast<char>(HexValue(in.string_view().substr(1)));
+    }
+};
+
+template <> struct Action<UnicodeEscape> {
+    template <typename Input> static void apply(const Input& in, ParserState&, StringValueNode& s) {
+        AppendUTF8(s.Text, HexValue(in.string_view().substr(1)));
+    }
+};
+
+// Declared with the control: a "\U" value above 0x10FFFF is reported as a bad escape.
+template <typename Input>
+[[noreturn]] void RaiseInvalidCodePoint(const Input& in, ParserState& state);
+
+template <> struct Action<LongUnicodeEscape> {
+    template <typename Input>
+    static void apply(const Input& in, ParserState& state, StringValueNode& s) {
+        const std::uint32_t value = HexValue(in.string_view().substr(1));
+        if (value > 0x10FFFF) {
+            RaiseInvalidCodePoint(in, state);
+        }
+        AppendUTF8(s.Text, value);
+    }
+};
+
+} // namespace TONARC::Parser::Grammar

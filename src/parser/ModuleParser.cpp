@@ -1,0 +1,39 @@
+#include "ModuleParser.h"
+
+#include "Actions.h"
+#include "ErrorControl.h"
+#include "NoteSequenceGrammar.h"
+#include "ParserState.h"
+
+#include <tao/pegtl.hpp>
+
+#include <utility>
+
+namespace TONARC::Parser {
+
+ModuleParser::ModuleParser(std::string sourceName, std::string sourceText,
+                           Message::MessageCallback callback)
+    : CompilerBase(std::move(callback)), SourceName(std::move(sourceName)),
+      SourceText(std::move(sourceText)) {}
+
+bool ModuleParser::Parse() {
+    AST::Module module;
+    module.Name = SourceName;
+    tao::pegtl::memory_input<tao::pegtl::tracking_mode::eager> in(
+        SourceText.data(), SourceText.data() + SourceText.size(), SourceName);
+    ParserState state{*this, SourceName, SourceText.data() + SourceText.size()};
+    try {
+        tao::pegtl::parse<Grammar::Module, Grammar::Action, Grammar::ErrorControl>(in, state,
+                                                                                   module);
+    } catch (const tao::pegtl::parse_error&) {
+        // The syntax error has been reported where it was raised.
+        return false;
+    }
+    if (HasErrors()) {
+        return false;
+    }
+    Result = std::move(module);
+    return true;
+}
+
+} // namespace TONARC::Parser

@@ -1,0 +1,201 @@
+#include "ASTText.h"
+
+#include <cstdio>
+#include <variant>
+
+namespace TONARC::Parser::Test {
+
+namespace {
+
+template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
+template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
+
+std::string Quoted(const std::string& s) {
+    std::string out = "\"";
+    for (const char c : s) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F || c == '"' || c == '\\') {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\x%02X", b);
+            out += buffer;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string Text(const AST::Literal& l) {
+    return std::visit(Overloaded{[](std::int32_t v) { return std::to_string(v); },
+                                 [](double v) { return std::to_string(v); },
+                                 [](const std::string& v) { return Quoted(v); }},
+                      l.Value);
+}
+
+std::string Text(const std::vector<AST::Attribute>& attributes) {
+    std::string out;
+    for (const auto& a : attributes) {
+        out += "[" + a.Name;
+        if (!a.Arguments.empty()) {
+            out += "(";
+            for (std::size_t i = 0; i < a.Arguments.size(); ++i) {
+                const auto& arg = a.Arguments[i];
+                out += (i ? "," : "") + (arg.Name ? *arg.Name + "=" : "") + Text(arg.Value);
+            }
+            out += ")";
+        }
+        out += "]";
+    }
+    return out;
+}
+
+std::string Text(const AST::NoteNumber& n) {
+    std::string out(1, n.Name.Name);
+    out += std::string(n.Name.Minor > 0 ? n.Name.Minor : 0, 's');
+    out += std::string(n.Name.Minor < 0 ? -n.Name.Minor : 0, 'f');
+    if (n.Octave) {
+        out += std::to_string(n.Octave->Value);
+    }
+    return out;
+}
+
+std::string Text(const AST::SimpleDuration& d) {
+    std::string out = std::to_string(d.Base.Number);
+    if (d.Modifier) {
+        out += std::visit(
+            Overloaded{
+                [](const AST::SimpleDurationModifier& m) { return "." + std::to_string(m.Number); },
+                [](const AST::SimpleDurationModifierDots& m) { return std::string(m.Count, '.'); }},
+            *d.Modifier);
+    }
+    return out;
+}
+
+std::string Text(const AST::NoteAndDuration& n) {
+    std::string out =
+        std::visit(Overloaded{[](const AST::Rest&) { return std::string("R"); },
+                              [](const AST::NoteNumber& nn) { return Text(nn); },
+                              [](const AST::SimpleChord&) { return std::string("<chord>"); }},
+                   n.Note);
+    if (n.Duration) {
+        out +=
+            "/" + std::visit(Overloaded{[](const AST::SimpleDuration& d) { return Text(d); },
+                                        [](const AST::SimpleDurationSet& s) {
+                                            std::string set = "(";
+                                            for (std::size_t i = 0; i < s.Durations.size(); ++i) {
+                                                set += (i ? " " : "") + Text(s.Durations[i]);
+                                            }
+                                            return set + ")";
+                                        }},
+                             *n.Duration);
+    }
+    if (n.Attribute) {
+        out += std::string(n.Attribute->Accent, '!') + std::string(n.Attribute->Staccato, '^') +
+               std::string(n.Attribute->Tenuto, '~');
+    }
+    return out;
+}
+
+bool IsWrapper(const AST::NoteSequence& s) {
+    return s.Notes.size() == 1 && s.Notes[0].index() != 1;
+}
+
+std::string Item(const AST::NoteSequenceItem& item);
+
+std::string Operand(const AST::NoteSequence& s) {
+    return IsWrapper(s) ? Item(s.Notes[0]) : "(" + ToText(s) + ")";
+}
+
+std::string Operands(const std::vector<AST::NoteSequence>& sequences, const char* joiner) {
+    std::string out;
+    for (std::size_t i = 0; i < sequences.size(); ++i) {
+        out += (i ? joiner : "") + Operand(sequences[i]);
+    }
+    return out;
+}
+
+std::string Item(const AST::NoteSequenceItem& item) {
+    return std::visit(
+        Overloaded{[](const AST::NoteAndDuration& n) { return Text(n); },
+                   [](const AST::ParallelNoteSequences& p) { return Operands(p.Sequences, "&"); },
+                   [](const AST::NoteRepeatEachExpression& r) {
+                       return std::to_string(r.Count) + "%" + Operands(r.Sequences, ",");
+                   },
+                   [](const AST::NoteRepeatExpression& r) {
+                       return std::to_string(r.Count) + "*" + Operands(r.Sequences, ",");
+                   }},
+        item);
+}
+
+std::string Text(const AST::NoteSequenceBlock& b) {
+    std::string out = "{";
+    for (std::size_t i = 0; i < b.Sequences.size(); ++i) {
+        out += i ? " " : "";
+        out +=
+            std::visit(Overloaded{[](const AST::NoteSequenceStatement& s) {
+                                      return Text(s.Attributes) +
+                                             (s.NoteSequence ? ToText(*s.NoteSequence) : "<none>") +
+                                             ";";
+                                  },
+                                  [](const AST::Box<AST::NoteSequenceBlockWithAttributes>& w) {
+                                      return Text(w->Attributes) + Text(w->Block);
+                                  }},
+                       b.Sequences[i]);
+    }
+    return out + "}";
+}
+
+std::string Text(const AST::CompositionStatement& s) {
+    return std::visit(Overloaded{[](const AST::Command& c) {
+                                     std::string out = c.Name;
+                                     for (std::size_t i = 0; i < c.Arguments.size(); ++i) {
+                                         out += (i ? "," : " ") + Text(c.Arguments[i]);
+                                     }
+                                     return out + ";";
+                                 },
+                                 [](const AST::TrackListBlock& l) {
+                                     std::string out = Text(l.Attributes) + "tracks{";
+                                     for (std::size_t i = 0; i < l.Tracks.size(); ++i) {
+                                         const auto& t = l.Tracks[i];
+                                         out += (i ? " " : "") + Text(t.Attributes) +
+                                                std::to_string(t.TrackNumber) + "{";
+                                         for (std::size_t j = 0; j < t.Items.size(); ++j) {
+                                             out += (j ? " " : "") + Text(t.Items[j].Attributes) +
+                                                    t.Items[j].PhraseName + ";";
+                                         }
+                                         out += "}";
+                                     }
+                                     return out + "}";
+                                 }},
+                      s);
+}
+
+} // namespace
+
+std::string ToText(const AST::NoteSequence& sequence) {
+    std::string out;
+    for (std::size_t i = 0; i < sequence.Notes.size(); ++i) {
+        // Only groups belong directly in a statement's or a parenthesised sequence.
+        const auto& item = sequence.Notes[i];
+        out += (i ? " " : "") + (item.index() == 1 ? Item(item) : "<" + Item(item) + ">");
+    }
+    return out;
+}
+
+std::string ToText(const AST::Module& module) {
+    std::string out;
+    for (const auto& p : module.Phrases) {
+        out += (out.empty() ? "" : " ") + Text(p.Block.Attributes) + "phrase " + p.Name +
+               Text(p.Block.Block);
+    }
+    for (const auto& c : module.Compositions) {
+        out += (out.empty() ? "" : " ") + Text(c.Attributes) + "composition " + c.Name + "{";
+        for (std::size_t i = 0; i < c.Statements.size(); ++i) {
+            out += (i ? " " : "") + Text(c.Statements[i]);
+        }
+        out += "}";
+    }
+    return out;
+}
+
+} // namespace TONARC::Parser::Test

@@ -1,0 +1,385 @@
+#include "ParseResult.h"
+
+#include <gtest/gtest.h>
+
+#include <variant>
+
+namespace TONARC::Parser::Test {
+namespace {
+
+struct ShapeCase {
+    const char* Source;
+    const char* Tree;
+};
+
+TEST(ModuleParserTest, BuildsTreeShapes) {
+    const ShapeCase cases[] = {
+        {"", ""},
+        {"  // only comments\n /* and */ \t\r\n// a last line without line end", ""},
+        {"phrase A { }", "phrase A{}"},
+        {"phrase A { { } [a] { C; } [a] C; }", "phrase A{{} [a]{C;} [a]C;}"},
+        {"phrase A { C D E; }", "phrase A{C D E;}"},
+        {"phrase A { C & E & G; }", "phrase A{C&E&G;}"},
+        {"phrase A { (C D) & (E F); }", "phrase A{(C D)&(E F);}"},
+        {"phrase A { C & E G; (C & E) G; }", "phrase A{C&E G; (C&E) G;}"},
+        {"phrase A { (C); ((C)); ( C ); }", "phrase A{(C); ((C)); (C);}"},
+        {"phrase A { 3 * C; 3 * (C D); 2 % (C D); 2 % 3 * C; 2%C; }",
+         "phrase A{3*C; 3*(C D); 2%(C D); 2%3*C; 2%C;}"},
+        {"phrase A { C4 C-1 C+2 Cs Cf Css4 Csf Cff; }", "phrase A{C4 C-1 C2 Cs Cf Css4 C Cff;}"},
+        {"phrase A { C / 4 ! D/4.3 E/4.. F/(4 8 4.) G/0 A/1.3 B/4.0 C/( 2 ); }",
+         "phrase A{C/4! D/4.3 E/4.. F/(4 8 4.) G/0 A/1.3 B/4.0 C/(2);}"},
+        {"phrase A { C !^~ D^!^~; R/4 R; }", "phrase A{C!^~ D!^^~; R/4 R;}"},
+        {"composition Main { tempo 120; tempo; cmd -5, x, 'y', \"z\"; tracks { 0 { } } }",
+         "composition Main{tempo 120; tempo; cmd -5,\"x\",\"y\",\"z\"; tracks{0{}}}"},
+        {"composition M { [t] tracks { [b] 1 { [c] P; Q; } 2{} 3 {} } tracks{0{A;}} }",
+         "composition M{[t]tracks{[b]1{[c]P; Q;} 2{} 3{}} tracks{0{A;}}}"},
+        {"[a(n = 1, 2)] composition C { }", "[a(n=1,2)]composition C{}"},
+        {"[a(x)] [b()] [c ( m=x , 'q' ) ] phrase P { }",
+         "[a(\"x\")][b][c(m=\"x\",\"q\")]phrase P{}"},
+        {"[a(1), b(2)] phrase P {}", "[a(1)][b(2)]phrase P{}"},
+        {"phrase phrase { } composition composition { phrase; tracks { 0 { tracks; } } }",
+         "phrase phrase{} composition composition{phrase; tracks{0{tracks;}}}"},
+        {"phrase/*c*/P{}composition//c\nM{}", "phrase P{} composition M{}"},
+        {"phrase\tB { } phrase B { }", "phrase B{} phrase B{}"},
+        {"phrase P\n{\r\n\tC;\r\n}", "phrase P{C;}"},
+        {"composition M { t 0, +7; }", "composition M{t 0,7;}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Source);
+        const auto result = ParseSource(c.Source);
+        EXPECT_EQ(result.Text(), c.Tree);
+        EXPECT_EQ(result.Succeeded, result.Module.has_value());
+    }
+}
+
+TEST(ModuleParserTest, EmptySourceGivesNamedEmptyModule) {
+    const auto result = ParseSource("", "song.txt");
+    ASSERT_TRUE(result.Succeeded);
+    EXPECT_EQ(result.Module->Name, "song.txt");
+    EXPECT_TRUE(result.Module->Phrases.empty());
+    EXPECT_TRUE(result.Module->Compositions.empty());
+    EXPECT_TRUE(result.Messages.empty());
+}
+
+struct ErrorCase {
+    const char* Source;
+    const char* Messages;
+};
+
+// Every raise of the grammar, with its position and token.
+TEST(ModuleParserTest, ReportsTheFirstSyntaxError) {
+    const ErrorCase cases[] = {
+        // Definitions.
+        {"phrase{", "41 1:0 'phrase'"},
+        {"compositionX { }", "41 1:0 'compositionX'"},
+        {"[a] foo", "41 1:4 'foo'"},
+        {"[a] [b]", "32 1:0 '['"},
+        {"\n\n[a]", "32 1:0 '['"},
+        {"phrase P {} [a]  ", "32 1:12 '['"},
+        {"phrase A", "43 1:8 '<EOF>'"},
+        {"phrase 1A {", "55 1:7 '1'"},
+        {"phrase 0123 {", "55 1:7 '0123'"},
+        {"composition Main", "21 1:16 '<EOF>'"},
+        {"composition 1 {}", "29 1:12 '1'"},
+        {"composition M { tempo 1; ", "22 1:25 '<EOF>'"},
+        // Attribute lists.
+        {"[a(1,)] phrase P {}", "16 1:5 ')'"},
+        {"[ a] phrase P {}", "18 1:1 'a'"},
+        {"[ /*", "18 1:1 '<EOF>'"},
+        {"[a,] phrase P {}", "19 1:3 ']'"},
+        {"[a(1) x] phrase P {}", "20 1:6 'x'"},
+        {"[a(1]", "23 1:4 ']'"},
+        // Compositions.
+        {"composition M { tempo 120 }", "24 1:26 '}'"},
+        {"composition M { tempo 12x; }", "24 1:24 'x'"},
+        {"composition M { tempo 0x; }", "24 1:23 'x'"},
+        {"composition M { tempo 1, ; }", "25 1:25 ';'"},
+        {"composition M { tracks { } }", "27 1:25 '}'"},
+        {"composition M { tracks { [a] } }", "27 1:25 '['"},
+        {"composition M { tracks { 0 { A } } }", "24 1:31 '}'"},
+        {"composition M { tracks { 0 { 1; } } }", "22 1:29 '1'"},
+        {"composition M { tracks { 0 A } }", "21 1:26 'A'"},
+        {"composition M { tracks { 00 { A; } } }", "35 1:26 '0'"},
+        {"composition M { tracks; }", "21 1:22 ';'"},
+        {"composition M { tracksoff 1; }", "21 1:22 'off'"},
+        {"composition M { [a] tempo 120; }", "22 1:16 '['"},
+        {"composition M { tracks { 0 { } x } }", "22 1:31 'x'"},
+        // Phrases.
+        {"phrase P { C }", "24 1:13 '}'"},
+        {"phrase P { c; }", "22 1:11 'c'"},
+        {"phrase P { ; }", "22 1:11 ';'"},
+        {"phrase P { C;\n  x }", "22 1:13 'x'"},
+        {"phrase P { C &; }", "54 1:14 ';'"},
+        {"phrase P { (); }", "47 1:12 ')'"},
+        {"phrase P { (C D; }", "23 1:15 ';'"},
+        {"phrase P { C/; }", "49 1:13 ';'"},
+        {"phrase P { C/(); }", "50 1:14 ')'"},
+        {"phrase P { C/(4 x); }", "23 1:16 'x'"},
+        {"phrase P { 3 C; }", "51 1:12 'C'"},
+        {"phrase P { C 4; }", "51 1:14 ';'"},
+        {"phrase P { 3 * 2 % C; }", "52 1:15 '2'"},
+        {"phrase P { 3 * ; }", "52 1:15 ';'"},
+        {"phrase P { 2 % 3 C; }", "53 1:15 '3'"},
+        {"phrase P { 01 * C; }", "35 1:12 '1'"},
+        {"phrase P { C/4.03; }", "35 1:16 '3'"},
+        {"phrase P { R!; }", "24 1:12 '!'"},
+        {"phrase P { C/4 .; }", "24 1:15 '.'"},
+        {"phrase P { C/4.3.; }", "24 1:16 '.'"},
+        {"phrase P { [a] }", "22 1:11 '['"},
+        {"phrase P { { C; }", "22 1:17 '<EOF>'"},
+        // Comments and strings.
+        {"/*/", "33 1:2 '/'"},
+        {"phrase P { /* C; }", "33 1:13 'C'"},
+        {"composition M { t \"abc; }", "39 1:19 'abc'"},
+        {"composition M { t 'a\tb'; }", "40 1:19 'a'"},
+        {"composition M { t \"a\nb\"; }", "39 1:19 'a'"},
+        {"composition M { t \"\xFF\"; }", "39 1:19 '<EOF>'"},
+        {"composition M { t \"\\q\"; }", "34 1:20 'q'"},
+        {"composition M { t \"\\xG1\"; }", "36 1:21 'G1'"},
+        {"composition M { t \"\\x4\"; }", "36 1:21 '4'"},
+        {"composition M { t \"\\u12\"; }", "37 1:21 '12'"},
+        {"composition M { t \"\\U0001F60\"; }", "38 1:21 '0001'"},
+        {"composition M { t \"\\U00110000\"; }", "34 1:20 'U00110000'"},
+        // Positions count bytes, from column 0, on lines from 1.
+        {"phrase \xC3\xA9 { c; }", "22 1:12 'c'"},
+        {"composition M {\ntempo 1;\nabc 1 2; }", "24 3:6 '2'"},
+        {"composition M {\r\n\ttempo 1 2; }", "24 2:9 '2'"},
+        // Tokens.
+        {"phrase P { 3 \xC3\xA9"
+         "9; }",
+         "51 1:12 '\xC3\xA9"
+         "9'"},
+        {"phrase P { 3 !x; }", "51 1:12 '!'"},
+        {"phrase P { 3 0 ; }", "51 1:12 '0'"},
+        {"phrase P { 3 // comment\n /* more */ ", "51 1:12 '<EOF>'"},
+        {"phrase P { 3 \xFF", "51 1:12 '<EOF>'"},
+        {"phrase P { 3 /* never closed", "33 1:15 'never'"},
+        {"phrase P { 3 \xF0\x9F\x98\x80; }", "51 1:12 '\xF0\x9F\x98\x80'"},
+        // Only the first error is reported.
+        {"phrase P { c; } phrase Q { d; }", "22 1:11 'c'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Source);
+        const auto result = ParseSource(c.Source);
+        EXPECT_FALSE(result.Succeeded);
+        EXPECT_FALSE(result.Module.has_value());
+        EXPECT_EQ(result.MessageText(), c.Messages);
+    }
+}
+
+TEST(ModuleParserTest, SyntaxErrorsAreErrorsUnderTheSourceName) {
+    const auto result = ParseSource("phrase P { c; }", "dir/song.txt");
+    ASSERT_EQ(result.Messages.size(), 1u);
+    EXPECT_EQ(result.Messages[0].Kind, Message::MessageKind::Error);
+    EXPECT_EQ(result.Messages[0].Name, "dir/song.txt");
+}
+
+// Conversions report every match, also in alternatives that are abandoned later, and the parse
+// then goes on to its end and fails.
+TEST(ModuleParserTest, ReportsNumbersOutOfRangeAtEveryMatch) {
+    const ErrorCase cases[] = {
+        {"[a(99999999999)] phrase P { }", "14 1:3 '99999999999'; 14 1:3 '99999999999'"},
+        {"[a(99999999999)] composition C { }", "14 1:3 '99999999999'"},
+        {"phrase P { [a(-99999999999)] C; }", "14 1:14 '-99999999999'; 14 1:14 '-99999999999'"},
+        {"phrase P { 4294967296 * C; }", "14 1:11 '4294967296'; 14 1:11 '4294967296'"},
+        {"phrase P { 4294967296 C; }", "14 1:11 '4294967296'; 14 1:11 '4294967296'; 51 1:21 'C'"},
+        {"phrase P { C99999999999; }", "14 1:12 '99999999999'"},
+        {"phrase P { C/4294967296.4294967296; }", "14 1:13 '4294967296'; 14 1:24 '4294967296'"},
+        {"composition M { t -2147483648, 2147483647, 2147483648, -2147483649; }",
+         "14 1:43 '2147483648'; 14 1:55 '-2147483649'"},
+        {"composition M { tracks { 4294967295 {} 4294967296 {} } }", "14 1:39 '4294967296'"},
+        {"phrase P { C99999999999; x }", "14 1:12 '99999999999'; 22 1:24 'x'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Source);
+        const auto result = ParseSource(c.Source);
+        EXPECT_FALSE(result.Succeeded);
+        EXPECT_FALSE(result.Module.has_value());
+        EXPECT_EQ(result.MessageText(), c.Messages);
+    }
+}
+
+TEST(ModuleParserTest, ConvertsNumbersAtTheirLimits) {
+    const auto result = ParseSource("composition M { t -2147483648, 2147483647, 0; "
+                                    "tracks { 4294967295 {} } }\n"
+                                    "phrase P { C/4294967295.4294967295 4294967295 * D; }");
+    ASSERT_TRUE(result.Succeeded) << result.MessageText();
+    EXPECT_EQ(result.Text(), "phrase P{C/4294967295.4294967295 4294967295*D;} "
+                             "composition M{t -2147483648,2147483647,0; tracks{4294967295{}}}");
+}
+
+TEST(ModuleParserTest, StringLiteralsReplaceEscapes) {
+    struct StringCase {
+        const char* Source;
+        std::string Value;
+    };
+    const StringCase cases[] = {
+        {"\"\\x41\"", "A"},
+        {"\"\\xFF\\x00\"", std::string("\xFF\0", 2)},
+        {"\"\\u00e9\\u0041\\u07FF\\uD800\"", "\xC3\xA9"
+                                             "A\xDF\xBF\xED\xA0\x80"},
+        {"\"\\U0001F600\\U00000041\\U0010FFFF\"", "\xF0\x9F\x98\x80"
+                                                  "A\xF4\x8F\xBF\xBF"},
+        {"\"\\'\\\"\\?\\\\\\a\\b\\f\\n\\r\\t\\v\"", "'\"?\\\a\b\f\n\r\t\v"},
+        {"'a\"b'", "a\"b"},
+        {"\"a'b\"", "a'b"},
+        {"\"\xC3\xA9\x7F\xED\xA0\x80\"", "\xC3\xA9\x7F\xED\xA0\x80"},
+        {"''", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Source);
+        const auto result = ParseSource(std::string("composition M { t ") + c.Source + "; }");
+        ASSERT_TRUE(result.Succeeded) << result.MessageText();
+        const auto& command = std::get<AST::Command>(result.Module->Compositions[0].Statements[0]);
+        EXPECT_EQ(std::get<std::string>(command.Arguments[0].Value), c.Value);
+    }
+}
+
+TEST(ModuleParserTest, IdentifiersFollowTheCharacterTables) {
+    struct IdentifierCase {
+        const char* Name;
+        bool Accepted;
+    };
+    const IdentifierCase cases[] = {
+        {"_", true},
+        {"\xC3\xA9"
+         "1",
+         true},              // é1
+        {"e\xCC\x81", true}, // e + combining acute
+        {"\xCC\x81"
+         "e",
+         false},                     // combining acute first
+        {"\xC3\x97", false},         // multiplication sign
+        {"\xC3\x98", true},          // Ø
+        {"\xF0\x90\x80\x80", true},  // U+10000
+        {"\xF0\x9F\xBF\xBE", false}, // U+1FFFE
+        {"\xF3\xAF\xBF\xBD", true},  // U+EFFFD
+        {"\xF3\xB0\x80\x80", false}, // U+F0000
+        {"\xE3\x81\x82", true},      // U+3042
+        {"\xE2\x80\x8B", true},      // zero width space, U+200B
+        {"\xED\xA0\x80", false},     // a surrogate is a character but no identifier
+        {"1a", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto result = ParseSource(std::string("phrase ") + c.Name + " { }");
+        EXPECT_EQ(result.Succeeded, c.Accepted) << result.MessageText();
+        if (c.Accepted && result.Module) {
+            EXPECT_EQ(result.Module->Phrases[0].Name, c.Name);
+        }
+    }
+}
+
+TEST(ModuleParserTest, NodesCarryTheirPositions) {
+    const auto result = ParseSource("[x] phrase P {\n"
+                                    "  C-1/4.3 !^ & 2 * R/(8 4..);\n"
+                                    "  [a(n = -1, 'y')] { E; }\n"
+                                    "}\n"
+                                    "composition M { tempo 120; [t] tracks { 0 { [i] P; } } }");
+    ASSERT_TRUE(result.Succeeded) << result.MessageText();
+    using Loc = Message::SourceLocation;
+    const auto& phrase = result.Module->Phrases[0];
+    EXPECT_EQ(phrase.Block.Location, (Loc{1, 0}));
+    EXPECT_EQ(phrase.Block.Attributes[0].Location, (Loc{1, 0}));
+    EXPECT_EQ(phrase.Block.Block.Location, (Loc{1, 13}));
+
+    const auto& statement = std::get<AST::NoteSequenceStatement>(phrase.Block.Block.Sequences[0]);
+    const auto& sequence = *statement.NoteSequence;
+    EXPECT_EQ(sequence.Location, (Loc{2, 2}));
+    const auto& group = std::get<AST::ParallelNoteSequences>(sequence.Notes[0]);
+    EXPECT_EQ(group.Location, (Loc{2, 2}));
+    ASSERT_EQ(group.Sequences.size(), 2u);
+    EXPECT_EQ(group.Sequences[0].Location, (Loc{2, 2}));
+    const auto& note = std::get<AST::NoteAndDuration>(group.Sequences[0].Notes[0]);
+    EXPECT_EQ(note.Location, (Loc{2, 2}));
+    const auto& number = std::get<AST::NoteNumber>(note.Note);
+    EXPECT_EQ(number.Location, (Loc{2, 2}));
+    EXPECT_EQ(number.Name.Location, (Loc{2, 2}));
+    EXPECT_EQ(number.Octave->Location, (Loc{2, 3}));
+    EXPECT_EQ(number.Octave->Value, -1);
+    const auto& duration = std::get<AST::SimpleDuration>(*note.Duration);
+    EXPECT_EQ(duration.Location, (Loc{2, 6}));
+    EXPECT_EQ(duration.Base.Location, (Loc{2, 6}));
+    EXPECT_EQ(std::get<AST::SimpleDurationModifier>(*duration.Modifier).Location, (Loc{2, 8}));
+    EXPECT_EQ(note.Attribute->Location, (Loc{2, 10}));
+
+    EXPECT_EQ(group.Sequences[1].Location, (Loc{2, 15}));
+    const auto& repeat = std::get<AST::NoteRepeatExpression>(group.Sequences[1].Notes[0]);
+    EXPECT_EQ(repeat.Location, (Loc{2, 15}));
+    EXPECT_EQ(repeat.Sequences[0].Location, (Loc{2, 19}));
+    const auto& rest = std::get<AST::NoteAndDuration>(repeat.Sequences[0].Notes[0]);
+    EXPECT_EQ(std::get<AST::Rest>(rest.Note).Location, (Loc{2, 19}));
+    const auto& set = std::get<AST::SimpleDurationSet>(*rest.Duration);
+    EXPECT_EQ(set.Location, (Loc{2, 21}));
+    EXPECT_EQ(set.Durations[0].Location, (Loc{2, 22}));
+    EXPECT_EQ(set.Durations[1].Location, (Loc{2, 24}));
+    const auto& dots = std::get<AST::SimpleDurationModifierDots>(*set.Durations[1].Modifier);
+    EXPECT_EQ(dots.Location, (Loc{2, 25}));
+    EXPECT_EQ(dots.Count, 2u);
+
+    // A nested block starts right after the ";" before it.
+    const auto& nested = *std::get<1>(phrase.Block.Block.Sequences[1]);
+    EXPECT_EQ(nested.Location, (Loc{2, 29}));
+    EXPECT_EQ(nested.Attributes[0].Location, (Loc{3, 2}));
+    EXPECT_EQ(nested.Attributes[0].Arguments[0].Location, (Loc{3, 5}));
+    EXPECT_EQ(nested.Attributes[0].Arguments[0].Value.Location, (Loc{3, 9}));
+    EXPECT_EQ(nested.Attributes[0].Arguments[1].Location, (Loc{3, 13}));
+    EXPECT_EQ(nested.Block.Location, (Loc{3, 19}));
+
+    const auto& composition = result.Module->Compositions[0];
+    EXPECT_EQ(composition.Location, (Loc{5, 0}));
+    const auto& command = std::get<AST::Command>(composition.Statements[0]);
+    EXPECT_EQ(command.Location, (Loc{5, 16}));
+    EXPECT_EQ(command.Arguments[0].Location, (Loc{5, 22}));
+    const auto& tracks = std::get<AST::TrackListBlock>(composition.Statements[1]);
+    EXPECT_EQ(tracks.Location, (Loc{5, 27}));
+    EXPECT_EQ(tracks.Tracks[0].Location, (Loc{5, 40}));
+    EXPECT_EQ(tracks.Tracks[0].Items[0].Location, (Loc{5, 44}));
+    EXPECT_EQ(tracks.Tracks[0].Items[0].Attributes[0].Location, (Loc{5, 44}));
+}
+
+TEST(ModuleParserTest, EveryEntryOfABracketedListIsItsOwnAttribute) {
+    const auto result = ParseSource("phrase P {\n  [a(1), b(2, 3) ,c] C; }");
+    ASSERT_TRUE(result.Succeeded) << result.MessageText();
+    const auto& statement =
+        std::get<AST::NoteSequenceStatement>(result.Module->Phrases[0].Block.Block.Sequences[0]);
+    EXPECT_EQ(result.Text(), "phrase P{[a(1)][b(2,3)][c]C;}");
+    for (const auto& a : statement.Attributes) {
+        EXPECT_EQ(a.Location, (Message::SourceLocation{2, 2})) << a.Name;
+    }
+}
+
+TEST(ModuleParserTest, NoteMarksAndAccidentalsAreCounted) {
+    const auto result = ParseSource("phrase P { C~^!^ Dsfff; }");
+    ASSERT_TRUE(result.Succeeded);
+    const auto& statement =
+        std::get<AST::NoteSequenceStatement>(result.Module->Phrases[0].Block.Block.Sequences[0]);
+    const auto note = [&](std::size_t i) {
+        return std::get<AST::NoteAndDuration>(
+            std::get<AST::ParallelNoteSequences>(statement.NoteSequence->Notes[i])
+                .Sequences[0]
+                .Notes[0]);
+    };
+    EXPECT_EQ(note(0).Attribute->Accent, 1);
+    EXPECT_EQ(note(0).Attribute->Staccato, 2);
+    EXPECT_EQ(note(0).Attribute->Tenuto, 1);
+    EXPECT_EQ(std::get<AST::NoteNumber>(note(1).Note).Name.Minor, -2);
+    EXPECT_FALSE(note(1).Attribute.has_value());
+    EXPECT_FALSE(note(1).Duration.has_value());
+}
+
+TEST(ModuleParserTest, ParsingAgainKeepsEarlierMessagesAndResult) {
+    ModuleParser good("a.txt", "phrase P { C; }", {});
+    ASSERT_TRUE(good.Parse());
+    ASSERT_TRUE(good.Parse());
+    EXPECT_EQ(good.GetModule()->Phrases.size(), 1u);
+
+    ModuleParser bad("b.txt", "phrase P { c; }", {});
+    EXPECT_FALSE(bad.Parse());
+    EXPECT_FALSE(bad.Parse());
+    EXPECT_EQ(bad.GetMessages().size(), 2u);
+    EXPECT_FALSE(bad.GetModule().has_value());
+}
+
+} // namespace
+} // namespace TONARC::Parser::Test
