@@ -30,9 +30,9 @@ IRProcessor::IRProcessor(IR::Module module, Message::MessageCallback callback)
     : IRProcessor(std::move(module), std::move(callback), {}) {}
 
 IRProcessor::IRProcessor(IR::Module module, Message::MessageCallback callback,
-                         AttributeProcessorMap processors)
+                         AttributeProcessorMap processors, std::uint64_t maxEvents)
     : CompilerBase(std::move(callback)), Module(std::move(module)),
-      AttributeProcessors(std::move(processors)) {}
+      AttributeProcessors(std::move(processors)), MaxEvents(maxEvents) {}
 
 bool IRProcessor::Process() {
     try {
@@ -84,12 +84,13 @@ void IRProcessor::ProcessTrackList(TrackList& list) {
         for (auto& item : track.Items) {
             ScopedAttributes itemScope(*this, item.Attributes);
             const std::uint64_t size = Module.Blocks[item.BlockID].Events.size();
-            if (size > AST2IR::MaxEvents - EventCount) {
+            // Refused before the copy is made, so memory never grows past the limit.
+            if (EventCount > MaxEvents || size > MaxEvents - EventCount) {
                 throw Exceptions::MessageException({MessageKind::Error,
                                                     MessageID::TooManyEvents,
                                                     Module.Name,
                                                     {0, 0},
-                                                    {std::to_string(AST2IR::MaxEvents)}});
+                                                    {std::to_string(MaxEvents)}});
             }
             EventCount += size;
             // Copied before the append: the source block lives in the vector that grows.

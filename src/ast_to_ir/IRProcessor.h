@@ -2,6 +2,7 @@
 
 #include "IAttributeProcessor.h"
 #include "IAttributeProcessorFactory.h"
+#include "Limits.h"
 #include "diagnostics/CompilerBase.h"
 #include "ir/IR.h"
 
@@ -23,9 +24,10 @@ class IRProcessor : public Compiler::CompilerBase {
 
     /// No attribute is known, so the first attribute the walk meets is refused.
     IRProcessor(IR::Module module, Message::MessageCallback callback);
-    /// With a registry of known attributes.
+    /// With a registry of known attributes, and the most block elements that the module may
+    /// hold with the copies.
     IRProcessor(IR::Module module, Message::MessageCallback callback,
-                AttributeProcessorMap processors);
+                AttributeProcessorMap processors, std::uint64_t maxEvents = AST2IR::MaxEvents);
 
     /// Walks every composition; true without errors.
     bool Process();
@@ -48,6 +50,7 @@ class IRProcessor : public Compiler::CompilerBase {
     AttributeProcessorMap AttributeProcessors;
     std::deque<Level> ProcessorStack;
     std::size_t ActiveProcessors = 0;
+    std::uint64_t MaxEvents;
     std::uint64_t EventCount = 0;
 };
 

@@ -183,5 +183,19 @@ TEST(IRProcessorTest, UnwindsEveryLevelOnFailure) {
     EXPECT_EQ(RenderMessages(processor.GetMessages()), Strings{"56 E 1:19 unknown"});
 }
 
+TEST(IRProcessorTest, RefusesCopiesPastTheEventLimit) {
+    // Each copy of the phrase's block adds two elements to the two there are.
+    const std::string source = "phrase P { C; } composition M { tracks { 0 { P; P; } 1 { P; } } }";
+    for (const std::uint64_t limit : {8u, 7u}) {
+        SCOPED_TRACE(limit);
+        IR::IRProcessor processor(std::move(*Convert(source).IR), {}, {}, limit);
+        const bool fits = limit == 8;
+        EXPECT_EQ(processor.Process(), fits);
+        EXPECT_EQ(RenderMessages(processor.GetMessages()),
+                  fits ? Strings{} : Strings{"69 E 0:0 7"});
+        EXPECT_EQ(processor.GetIR().Blocks.size(), fits ? 4u : 3u);
+    }
+}
+
 } // namespace
 } // namespace TONARC::Testing

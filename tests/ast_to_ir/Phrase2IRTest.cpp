@@ -241,6 +241,8 @@ TEST(Phrase2IRTest, TooManyEventsIsRefusedBeforeUnrolling) {
         // 64 to the power 4 is exactly the limit, and the rest before it is one too many.
         {"phrase P { R 64 * (64 * (64 * (64 * C))); }", {"69 E 1:13 16777216"}},
         {"phrase P { 2 % (R 64 % (64 * (64 * (64 * C)))); }", {"69 E 1:11 16777216"}},
+        // The limit holds for all blocks of the module together.
+        {"phrase A { C; } phrase B { 64 * (64 * (64 * (64 * C))); }", {"69 E 1:27 16777216"}},
     });
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
