@@ -14,7 +14,42 @@
 // The converters dispatch on the index of each variant's alternative, so the orders are fixed.
 namespace TONARC::AST {
 
-using Message::SourceLocation;
+/// A source position as the syntax tree keeps it: the same line and column as a message
+/// position, held in 32 bits each so that a note node stays small (a position beyond 2^32 - 1
+/// saturates). Converts to and from Message::SourceLocation.
+struct SourceLocation {
+    std::uint32_t Line = 0;
+    std::uint32_t Column = 0;
+
+    constexpr SourceLocation() = default;
+    constexpr SourceLocation(std::uint64_t line, std::uint64_t column)
+        : Line(Narrow(line)), Column(Narrow(column)) {}
+    constexpr SourceLocation(const Message::SourceLocation& location)
+        : SourceLocation(location.Line, location.Column) {}
+    constexpr operator Message::SourceLocation() const { return {Line, Column}; }
+
+private:
+    static constexpr std::uint32_t Narrow(std::uint64_t value) {
+        return value > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(value);
+    }
+};
+
+constexpr bool operator==(const SourceLocation& a, const SourceLocation& b) {
+    return a.Line == b.Line && a.Column == b.Column;
+}
+constexpr bool operator==(const SourceLocation& a, const Message::SourceLocation& b) {
+    return a.Line == b.Line && a.Column == b.Column;
+}
+constexpr bool operator==(const Message::SourceLocation& a, const SourceLocation& b) {
+    return b == a;
+}
+constexpr bool operator!=(const SourceLocation& a, const SourceLocation& b) { return !(a == b); }
+constexpr bool operator!=(const SourceLocation& a, const Message::SourceLocation& b) {
+    return !(a == b);
+}
+constexpr bool operator!=(const Message::SourceLocation& a, const SourceLocation& b) {
+    return !(a == b);
+}
 
 struct Literal {
     std::variant<std::int32_t, double, std::string> Value;
