@@ -3,6 +3,7 @@
 #include "InsertCommandProcessor.h"
 #include "PanpotCommandProcessor.h"
 #include "ProgramCommandProcessor.h"
+#include "SortByTime.h"
 #include "TempoCommandProcessor.h"
 #include "VolumeCommandProcessor.h"
 #include "diagnostics/Exceptions.h"
@@ -36,8 +37,6 @@ class StackEntryGuard {
   private:
     std::deque<CompositionStackEntry>& Stack;
 };
-
-bool ByTime(const MIDI::TrackEvent& a, const MIDI::TrackEvent& b) { return a.Time < b.Time; }
 
 } // namespace
 
@@ -325,11 +324,9 @@ template <typename Element> void IR2MIDICompiler::EnsureNoAttributes(const Eleme
 
 void IR2MIDICompiler::Finalize() {
     for (std::size_t i = 0; i < TrackContexts.size(); ++i) {
-        // Events are moved, not copied; a track placed in order needs no sort.
+        // Events are moved, not copied.
         std::vector<MIDI::TrackEvent> events = std::move(TrackContexts[i].Events);
-        if (!std::is_sorted(events.begin(), events.end(), ByTime)) {
-            std::stable_sort(events.begin(), events.end(), ByTime);
-        }
+        SortByTime(events);
         std::int32_t previous = 0;
         for (auto& event : events) {
             const std::int32_t time = event.Time;
