@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
 namespace TONARC::Testing {
 namespace {
@@ -113,6 +114,9 @@ class TestProcessor : public IR::IAttributeProcessor {
     }
     ~TestProcessor() override { --Alive; }
     void Process(IR::Event& event) override {
+        if (Name == "boom") {
+            throw std::runtime_error("boom");
+        }
         Log += Name;
         if (auto* note = std::get_if<IR::Note>(&event.Value)) {
             note->OnVelocity += Amount;
@@ -140,7 +144,7 @@ class TestFactory : public IR::IAttributeProcessorFactory {
 
 IR::IRProcessor::AttributeProcessorMap Registry(std::string& log, int& alive) {
     IR::IRProcessor::AttributeProcessorMap registry;
-    for (const char* name : {"a", "b", "c", "d", "e", "f", "g"}) {
+    for (const char* name : {"a", "b", "c", "d", "e", "f", "g", "boom"}) {
         registry.emplace(name, std::make_unique<TestFactory>(log, alive));
     }
     return registry;
@@ -172,15 +176,25 @@ TEST(IRProcessorTest, ProcessesASharedBlockEachTimeItIsReached) {
 }
 
 TEST(IRProcessorTest, UnwindsEveryLevelOnFailure) {
-    std::string log;
-    int alive = 0;
-    Conversion converted = Convert("phrase P { { [a] { [unknown] C; } } }\n"
-                                   "[a] composition M { [b] tracks { [c] 0 { [d] P; } } }");
-    ASSERT_TRUE(converted.IR);
-    IR::IRProcessor processor(std::move(*converted.IR), {}, Registry(log, alive));
-    EXPECT_FALSE(processor.Process());
-    EXPECT_EQ(alive, 0);
-    EXPECT_EQ(RenderMessages(processor.GetMessages()), Strings{"56 E 1:19 unknown"});
+    struct Case {
+        const char* Phrase;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {"phrase P { { [a] { [unknown] C; } } }", "56 E 1:19 unknown"},
+        {"phrase P { { [a] { [boom] C; } } }", "3 F 0:0 boom"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Phrase);
+        std::string log;
+        int alive = 0;
+        Conversion converted = Convert(std::string(c.Phrase) +
+                                       "\n[a] composition M { [b] tracks { [c] 0 { [d] P; } } }");
+        IR::IRProcessor processor(std::move(*converted.IR), {}, Registry(log, alive));
+        EXPECT_FALSE(processor.Process());
+        EXPECT_EQ(alive, 0);
+        EXPECT_EQ(RenderMessages(processor.GetMessages()), Strings{c.Message});
+    }
 }
 
 TEST(IRProcessorTest, RefusesCopiesPastTheEventLimit) {
