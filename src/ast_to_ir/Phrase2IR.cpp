@@ -41,8 +41,15 @@ std::uint64_t MultiplySaturated(std::uint64_t a, std::uint64_t b) {
 
 std::uint64_t CountEvents(const std::vector<AST::NoteSequence>& sequences);
 
-// The events an item makes once converted. A repeat whose count is too large makes none: its
-// conversion stops with message 13 before anything is unrolled.
+// A repeat whose count is too large makes no events: its conversion stops with message 13
+// before anything is unrolled.
+template <typename Repeat> std::uint64_t CountRepeatEvents(const Repeat& repeat) {
+    return repeat.Count > MaxRepeatCount
+               ? 0
+               : MultiplySaturated(repeat.Count, CountEvents(repeat.Sequences));
+}
+
+// The events an item makes once converted.
 std::uint64_t CountEvents(const AST::NoteSequenceItem& item) {
     switch (item.index()) {
     case 0: {
@@ -51,18 +58,10 @@ std::uint64_t CountEvents(const AST::NoteSequenceItem& item) {
     }
     case 1:
         return CountEvents(std::get<1>(item).Sequences);
-    case 2: {
-        const auto& repeat = std::get<2>(item);
-        return repeat.Count > MaxRepeatCount
-                   ? 0
-                   : MultiplySaturated(repeat.Count, CountEvents(repeat.Sequences));
-    }
-    default: {
-        const auto& repeat = std::get<3>(item);
-        return repeat.Count > MaxRepeatCount
-                   ? 0
-                   : MultiplySaturated(repeat.Count, CountEvents(repeat.Sequences));
-    }
+    case 2:
+        return CountRepeatEvents(std::get<2>(item));
+    default:
+        return CountRepeatEvents(std::get<3>(item));
     }
 }
 
