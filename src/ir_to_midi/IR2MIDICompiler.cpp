@@ -333,6 +333,10 @@ void IR2MIDICompiler::Finalize() {
             event.Time = time - previous;
             previous = time;
         }
+        // Usually there is room already; if not, grow by one rather than double the track.
+        if (events.size() == events.capacity()) {
+            events.reserve(events.size() + 1);
+        }
         events.push_back({50, MIDI::MetaEvent{MIDI::MetaEventType::EndOfTrack, {}}});
         MIDI.Tracks[i].Events = std::move(events);
     }
