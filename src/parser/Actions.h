@@ -5,7 +5,9 @@
 #include "Utf8.h"
 #include "syntax_tree/AST.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -150,6 +152,31 @@ template <typename Node> struct BuildsNode : maybe_nothing {
     }
 };
 
+// A statement's or a parenthesised sequence collects its groups in a spare vector and keeps
+// an exact copy: one allocation per sequence instead of one per doubling.
+template <> struct Action<NoteSequence> : maybe_nothing {
+    template <typename Rule, apply_mode A, rewind_mode M, template <typename...> class Actions,
+              template <typename...> class Control, typename Input, typename Parent>
+    static bool match(Input& in, ParserState& state, Parent& parent) {
+        AST::NoteSequence node;
+        node.Location = ParserState::Location(in.iterator());
+        node.Notes = state.TakeItemVector();
+        if (!tao::pegtl::match<Rule, A, M, Actions, Control>(in, state, node)) {
+            state.GiveBackItemVector(std::move(node.Notes));
+            return false;
+        }
+        std::vector<AST::NoteSequenceItem> items;
+        items.reserve(node.Notes.size());
+        std::move(node.Notes.begin(), node.Notes.end(), std::back_inserter(items));
+        state.GiveBackItemVector(std::move(node.Notes));
+        node.Notes = std::move(items);
+        if constexpr (A == apply_mode::action) {
+            Store(parent, std::move(node));
+        }
+        return true;
+    }
+};
+
 struct SetsName {
     template <typename Input, typename Node>
     static void apply(const Input& in, ParserState&, Node& node) {
@@ -194,7 +221,6 @@ template <> struct Action<NoteSequenceBlockWithoutAttributes> : BuildsNode<AST::
 template <> struct Action<NestedNoteSequenceBlock>         : BuildsNode<AST::NoteSequenceBlock> {};
 template <> struct Action<NoteSequenceBlockWithAttributes> : BuildsNode<AST::NoteSequenceBlockWithAttributes> {};
 template <> struct Action<NoteSequenceStatement>           : BuildsNode<AST::NoteSequenceStatement> {};
-template <> struct Action<NoteSequence>                    : BuildsNode<AST::NoteSequence> {};
 template <> struct Action<ParallelNoteSequences>           : BuildsNode<AST::ParallelNoteSequences> {};
 // An operand that is not in parentheses is wrapped in a one-element sequence of its own.
 template <> struct Action<NoteSequenceItem>                : BuildsNode<AST::NoteSequence> {};

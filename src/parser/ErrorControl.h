@@ -60,6 +60,18 @@ template <> inline constexpr std::optional<char> OpensNestingLevel<RepeatEachOpe
 template <> inline constexpr std::optional<char> OpensNestingLevel<RepeatOperand>             = '\0';
 // clang-format on
 
+// Rules that can only match when the next byte is one of a few: they are not even tried
+// elsewhere. This only saves time; a rule skipped here would have failed without effect.
+inline bool IsDigitByte(char c) { return c >= '0' && c <= '9'; }
+inline bool CanStartNote(char c) { return (c >= 'A' && c <= 'G') || c == 'R'; }
+template <typename Rule> inline constexpr bool (*FirstByteTest)(char) = nullptr;
+// clang-format off
+template <> inline constexpr bool (*FirstByteTest<NoteRepeatEachExpression>)(char)  = IsDigitByte;
+template <> inline constexpr bool (*FirstByteTest<NoteRepeatExpression>)(char)      = IsDigitByte;
+template <> inline constexpr bool (*FirstByteTest<TrapMissingRepeatOperator>)(char) = IsDigitByte;
+template <> inline constexpr bool (*FirstByteTest<NoteAndDuration>)(char)           = CanStartNote;
+// clang-format on
+
 /// Reports a syntax error at `at` (the token is looked for behind it) and ends the parse.
 template <typename Iterator>
 [[noreturn]] void RaiseSyntaxError(ParserState& state, MessageID id, const Iterator& at,
@@ -90,6 +102,11 @@ template <typename Rule> struct ErrorControl : normal<Rule> {
     template <apply_mode A, rewind_mode M, template <typename...> class Action,
               template <typename...> class Control, typename Input, typename... States>
     static bool match(Input& in, ParserState& state, States&&... st) {
+        if constexpr (FirstByteTest<Rule> != nullptr) {
+            if (in.empty() || !FirstByteTest<Rule>(in.peek_char())) {
+                return false;
+            }
+        }
         if constexpr (OpensNestingLevel<Rule>.has_value()) {
             constexpr char first = *OpensNestingLevel<Rule>;
             if (first != '\0' && (in.empty() || in.peek_char() != first)) {

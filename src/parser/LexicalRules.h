@@ -42,7 +42,26 @@ struct LineComment          : seq<two<'/'>, until<sor<one<'\n'>, eof>>> {};
 struct UntilBlockCommentEnd : until<string<'*', '/'>> {};
 struct BlockComment         : seq<string<'/', '*'>, Must<UntilBlockCommentEnd>> {};
 struct Separator            : sor<Whitespace, LineComment, BlockComment> {};
-struct Separators           : star<Separator> {};
+// clang-format on
+
+inline bool CanStartSeparator(char c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f' || c == '/';
+}
+
+struct Separators : star<Separator> {
+    // Most calls stand right before a note or a name: leave at once when no separator can
+    // start here.
+    template <apply_mode A, rewind_mode M, template <typename...> class Action,
+              template <typename...> class Control, typename Input, typename... States>
+    static bool match(Input& in, States&&... st) {
+        if (in.empty() || !CanStartSeparator(in.peek_char())) {
+            return true;
+        }
+        return star<Separator>::template match<A, M, Action, Control>(in, st...);
+    }
+};
+
+// clang-format off
 
 template <typename R> struct Padded : seq<Separators, R, Separators> {};
 

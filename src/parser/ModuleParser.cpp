@@ -21,7 +21,7 @@ bool ModuleParser::Parse() {
     module.Name = SourceName;
     tao::pegtl::memory_input<tao::pegtl::tracking_mode::eager> in(
         SourceText.data(), SourceText.data() + SourceText.size(), SourceName);
-    ParserState state{*this, SourceName, SourceText.data() + SourceText.size()};
+    ParserState state{*this, SourceName, SourceText.data() + SourceText.size(), 0, {}};
     try {
         tao::pegtl::parse<Grammar::Module, Grammar::Action, Grammar::ErrorControl>(in, state,
                                                                                    module);

@@ -3,9 +3,12 @@
 #include "diagnostics/CompilerBase.h"
 #include "diagnostics/MessageID.h"
 #include "diagnostics/SourceLocation.h"
+#include "syntax_tree/AST.h"
 
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace TONARC::Parser {
 
@@ -19,6 +22,23 @@ struct ParserState {
     const std::string& SourceName;
     const char* End;
     unsigned Depth = 0;
+    // Spare vectors that collect the items of a sequence while it is parsed, so that each
+    // finished sequence gets one allocation of its exact size.
+    std::vector<std::vector<AST::NoteSequenceItem>> SpareItemVectors;
+
+    std::vector<AST::NoteSequenceItem> TakeItemVector() {
+        if (SpareItemVectors.empty()) {
+            return {};
+        }
+        auto items = std::move(SpareItemVectors.back());
+        SpareItemVectors.pop_back();
+        return items;
+    }
+
+    void GiveBackItemVector(std::vector<AST::NoteSequenceItem>&& items) {
+        items.clear();
+        SpareItemVectors.push_back(std::move(items));
+    }
 
     /// PEGTL counts columns from 1; our columns count bytes from 0.
     template <typename Iterator> static Message::SourceLocation Location(const Iterator& it) {
