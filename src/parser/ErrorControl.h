@@ -60,17 +60,23 @@ template <> inline constexpr std::optional<char> OpensNestingLevel<RepeatEachOpe
 template <> inline constexpr std::optional<char> OpensNestingLevel<RepeatOperand>             = '\0';
 // clang-format on
 
-// Rules that can only match when the next byte is one of a few: they are not even tried
-// elsewhere. This only saves time; a rule skipped here would have failed without effect.
-inline bool IsDigitByte(char c) { return c >= '0' && c <= '9'; }
-inline bool CanStartNote(char c) { return (c >= 'A' && c <= 'G') || c == 'R'; }
-template <typename Rule> inline constexpr bool (*FirstByteTest)(char) = nullptr;
+// Rules that can only match when the next byte is one of a few are not even tried elsewhere.
+// This only saves time: a rule skipped here would have failed without effect.
+enum class FirstBytes { Any, Digit, Note };
+template <typename Rule> inline constexpr FirstBytes FirstBytesOf = FirstBytes::Any;
 // clang-format off
-template <> inline constexpr bool (*FirstByteTest<NoteRepeatEachExpression>)(char)  = IsDigitByte;
-template <> inline constexpr bool (*FirstByteTest<NoteRepeatExpression>)(char)      = IsDigitByte;
-template <> inline constexpr bool (*FirstByteTest<TrapMissingRepeatOperator>)(char) = IsDigitByte;
-template <> inline constexpr bool (*FirstByteTest<NoteAndDuration>)(char)           = CanStartNote;
+template <> inline constexpr FirstBytes FirstBytesOf<NoteRepeatEachExpression>  = FirstBytes::Digit;
+template <> inline constexpr FirstBytes FirstBytesOf<NoteRepeatExpression>      = FirstBytes::Digit;
+template <> inline constexpr FirstBytes FirstBytesOf<TrapMissingRepeatOperator> = FirstBytes::Digit;
+template <> inline constexpr FirstBytes FirstBytesOf<NoteAndDuration>           = FirstBytes::Note;
 // clang-format on
+
+inline bool CanStart(FirstBytes bytes, char c) {
+    if (bytes == FirstBytes::Digit) {
+        return c >= '0' && c <= '9';
+    }
+    return (c >= 'A' && c <= 'G') || c == 'R';
+}
 
 /// Reports a syntax error at `at` (the token is looked for behind it) and ends the parse.
 template <typename Iterator>
@@ -102,8 +108,8 @@ template <typename Rule> struct ErrorControl : normal<Rule> {
     template <apply_mode A, rewind_mode M, template <typename...> class Action,
               template <typename...> class Control, typename Input, typename... States>
     static bool match(Input& in, ParserState& state, States&&... st) {
-        if constexpr (FirstByteTest<Rule> != nullptr) {
-            if (in.empty() || !FirstByteTest<Rule>(in.peek_char())) {
+        if constexpr (FirstBytesOf<Rule> != FirstBytes::Any) {
+            if (in.empty() || !CanStart(FirstBytesOf<Rule>, in.peek_char())) {
                 return false;
             }
         }
