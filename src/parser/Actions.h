@@ -177,6 +177,43 @@ template <> struct Action<NoteSequence> : maybe_nothing {
     }
 };
 
+// The nodes of every note are built right in their place in the parent and dropped again when
+// the rule fails: a note is not moved once more after it has been parsed.
+// clang-format off
+inline AST::ParallelNoteSequences& Emplace(AST::NoteSequence& s, AST::ParallelNoteSequences*) {
+    return std::get<1>(s.Notes.emplace_back(std::in_place_index<1>));
+}
+inline AST::NoteAndDuration& Emplace(AST::NoteSequence& s, AST::NoteAndDuration*) {
+    return std::get<0>(s.Notes.emplace_back(std::in_place_index<0>));
+}
+inline AST::NoteSequence& Emplace(AST::ParallelNoteSequences& p, AST::NoteSequence*)    { return p.Sequences.emplace_back(); }
+inline AST::NoteSequence& Emplace(AST::NoteRepeatEachExpression& r, AST::NoteSequence*) { return r.Sequences.emplace_back(); }
+inline AST::NoteSequence& Emplace(AST::NoteRepeatExpression& r, AST::NoteSequence*)     { return r.Sequences.emplace_back(); }
+inline void Discard(AST::NoteSequence& s)               { s.Notes.pop_back(); }
+inline void Discard(AST::ParallelNoteSequences& p)      { p.Sequences.pop_back(); }
+inline void Discard(AST::NoteRepeatEachExpression& r)   { r.Sequences.pop_back(); }
+inline void Discard(AST::NoteRepeatExpression& r)       { r.Sequences.pop_back(); }
+// clang-format on
+
+template <typename Node> struct BuildsNodeInPlace : maybe_nothing {
+    template <typename Rule, apply_mode A, rewind_mode M, template <typename...> class Actions,
+              template <typename...> class Control, typename Input, typename Parent>
+    static bool match(Input& in, ParserState& state, Parent& parent) {
+        if constexpr (A != apply_mode::action) {
+            return BuildsNode<Node>::template match<Rule, A, M, Actions, Control>(in, state,
+                                                                                  parent);
+        } else {
+            Node& node = Emplace(parent, static_cast<Node*>(nullptr));
+            node.Location = ParserState::Location(in.iterator());
+            if (!tao::pegtl::match<Rule, A, M, Actions, Control>(in, state, node)) {
+                Discard(parent);
+                return false;
+            }
+            return true;
+        }
+    }
+};
+
 struct SetsName {
     template <typename Input, typename Node>
     static void apply(const Input& in, ParserState&, Node& node) {
@@ -221,15 +258,15 @@ template <> struct Action<NoteSequenceBlockWithoutAttributes> : BuildsNode<AST::
 template <> struct Action<NestedNoteSequenceBlock>         : BuildsNode<AST::NoteSequenceBlock> {};
 template <> struct Action<NoteSequenceBlockWithAttributes> : BuildsNode<AST::NoteSequenceBlockWithAttributes> {};
 template <> struct Action<NoteSequenceStatement>           : BuildsNode<AST::NoteSequenceStatement> {};
-template <> struct Action<ParallelNoteSequences>           : BuildsNode<AST::ParallelNoteSequences> {};
+template <> struct Action<ParallelNoteSequences>           : BuildsNodeInPlace<AST::ParallelNoteSequences> {};
 // An operand that is not in parentheses is wrapped in a one-element sequence of its own.
-template <> struct Action<NoteSequenceItem>                : BuildsNode<AST::NoteSequence> {};
-template <> struct Action<ParallelOperand>                 : BuildsNode<AST::NoteSequence> {};
-template <> struct Action<RepeatEachOperand>               : BuildsNode<AST::NoteSequence> {};
-template <> struct Action<RepeatOperand>                   : BuildsNode<AST::NoteSequence> {};
+template <> struct Action<NoteSequenceItem>                : BuildsNodeInPlace<AST::NoteSequence> {};
+template <> struct Action<ParallelOperand>                 : BuildsNodeInPlace<AST::NoteSequence> {};
+template <> struct Action<RepeatEachOperand>               : BuildsNodeInPlace<AST::NoteSequence> {};
+template <> struct Action<RepeatOperand>                   : BuildsNodeInPlace<AST::NoteSequence> {};
 template <> struct Action<NoteRepeatEachExpression>        : BuildsNode<AST::NoteRepeatEachExpression> {};
 template <> struct Action<NoteRepeatExpression>            : BuildsNode<AST::NoteRepeatExpression> {};
-template <> struct Action<NoteAndDuration>                 : BuildsNode<AST::NoteAndDuration> {};
+template <> struct Action<NoteAndDuration>                 : BuildsNodeInPlace<AST::NoteAndDuration> {};
 template <> struct Action<NoteNumber>                      : BuildsNode<AST::NoteNumber> {};
 template <> struct Action<SimpleDurationSet>               : BuildsNode<AST::SimpleDurationSet> {};
 template <> struct Action<SimpleDuration>                  : BuildsNode<AST::SimpleDuration> {};

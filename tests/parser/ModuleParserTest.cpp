@@ -284,6 +284,7 @@ TEST(ModuleParserTest, NodesCarryTheirPositions) {
     EXPECT_EQ(phrase.Block.Block.Location, (Loc{1, 13}));
 
     const auto& statement = std::get<AST::NoteSequenceStatement>(phrase.Block.Block.Sequences[0]);
+    EXPECT_EQ(statement.Location, (Loc{2, 2}));
     const auto& sequence = *statement.NoteSequence;
     EXPECT_EQ(sequence.Location, (Loc{2, 2}));
     const auto& group = std::get<AST::ParallelNoteSequences>(sequence.Notes[0]);
