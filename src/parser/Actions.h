@@ -438,7 +438,7 @@ template <> struct Action<UnicodeEscape> {
     }
 };
 
-// Declared with the control: a "\U" value above 0x10FFFF is reported as a bad escape.
+// Defined with the control: a "\U" value above 0x10FFFF is reported as a bad escape.
 template <typename Input>
 [[noreturn]] void RaiseInvalidCodePoint(const Input& in, ParserState& state);
 
