@@ -41,11 +41,15 @@ bool IRProcessor::Process() {
         for (const auto& block : Module.Blocks) {
             EventCount += block.Events.size();
         }
+        UsesLeft.assign(Module.Blocks.size(), 0);
         for (const auto& composition : Module.Compositions) {
             for (const auto& statement : composition.Statements) {
                 if (const auto* list = std::get_if<0>(&statement)) {
                     for (const auto& track : list->Tracks) {
                         items += track.Items.size();
+                        for (const auto& item : track.Items) {
+                            ++UsesLeft.at(item.BlockID);
+                        }
                     }
                 }
             }
@@ -92,9 +96,13 @@ void IRProcessor::ProcessTrackList(TrackList& list) {
                                                     {0, 0},
                                                     {std::to_string(MaxEvents)}});
             }
+            // The limit counts every item's copy, also the ones that are moves.
             EventCount += size;
-            // Copied before the append: the source block lives in the vector that grows.
-            Block copy = Module.Blocks[item.BlockID];
+            // Taken before the append: the source block lives in the vector that grows. Only
+            // track items play a phrase's root block, so after its last item nothing reads it
+            // and that item takes its events instead of a copy.
+            Block& source = Module.Blocks[item.BlockID];
+            Block copy = --UsesLeft[item.BlockID] == 0 ? std::move(source) : source;
             Module.Blocks.push_back(std::move(copy));
             item.BlockID = Module.Blocks.size() - 1;
             ProcessBlock(item.BlockID);

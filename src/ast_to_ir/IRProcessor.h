@@ -52,6 +52,8 @@ class IRProcessor : public Compiler::CompilerBase {
     std::size_t ActiveProcessors = 0;
     std::uint64_t MaxEvents;
     std::uint64_t EventCount = 0;
+    // How many track items still play each block of the input module.
+    std::vector<std::uint64_t> UsesLeft;
 };
 
 } // namespace TONARC::IR

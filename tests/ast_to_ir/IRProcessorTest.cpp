@@ -60,9 +60,10 @@ TEST(IRProcessorTest, GivesEveryTrackItemItsOwnCopy) {
                                      "composition B { tempo 1; tracks { 2 { Q; } } }");
     ASSERT_TRUE(result.Succeeded);
     EXPECT_TRUE(result.Delivered.empty());
-    // Only the item's root block is copied; the copies share the blocks it references.
-    EXPECT_EQ(RenderBlocks(result.IR), "0: 60@0/864 R@960/0\n"
-                                       "1: ->2 R@0/0\n"
+    // Only the item's root block is copied; the copies share the blocks it references. The
+    // last item of a root block takes its events, which leaves the root empty.
+    EXPECT_EQ(RenderBlocks(result.IR), "0:\n"
+                                       "1:\n"
                                        "2: 62@0/864 R@960/0\n"
                                        "3: 60@0/864 R@960/0\n"
                                        "4: ->2 R@0/0\n"
@@ -161,7 +162,7 @@ TEST(IRProcessorTest, AppliesProcessorsFromTheInnermostLevelOutwards) {
     EXPECT_EQ(log, "gfdecba"
                    "fdecba");
     EXPECT_EQ(alive, 0);
-    EXPECT_EQ(RenderBlocks(result.IR), "0: [f] ->1 R@0/0\n1: [g] 60@0/864v73\n2: [f] ->1 R@0/0");
+    EXPECT_EQ(RenderBlocks(result.IR), "0:\n1: [g] 60@0/864v73\n2: [f] ->1 R@0/0");
 }
 
 TEST(IRProcessorTest, ProcessesASharedBlockEachTimeItIsReached) {
@@ -172,7 +173,7 @@ TEST(IRProcessorTest, ProcessesASharedBlockEachTimeItIsReached) {
                 Registry(log, alive));
     ASSERT_TRUE(result.Succeeded);
     EXPECT_EQ(RenderBlocks(result.IR),
-              "0: ->1 R@0/0\n1: [a] 60@0/864v82\n2: ->1 R@0/0\n3: ->1 R@0/0");
+              "0:\n1: [a] 60@0/864v82\n2: ->1 R@0/0\n3: ->1 R@0/0");
 }
 
 TEST(IRProcessorTest, UnwindsEveryLevelOnFailure) {
