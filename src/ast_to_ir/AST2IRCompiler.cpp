@@ -14,13 +14,23 @@ AST2IRCompiler::AST2IRCompiler(Message::MessageCallback callback)
     : CompilerBase(std::move(callback)) {}
 
 bool AST2IRCompiler::Compile(const AST::Module& module) {
-    Result.reset();
-    IR::Module result;
-    result.Name = module.Name;
-    if (CompilePhrases(module, result) && CompileCompositions(module, result)) {
-        Result = std::move(result);
+    Start(module.Name);
+    if (Building) {
+        Building->Blocks.reserve(module.Phrases.size());
     }
-    return !HasErrors();
+    for (const auto& phrase : module.Phrases) {
+        if (!ConvertPhrase(phrase)) {
+            break;
+        }
+    }
+    return Finish(module);
+}
+
+void AST2IRCompiler::Start(const std::string& sourceName) {
+    Result.reset();
+    Building.emplace();
+    Building->Name = sourceName;
+    EventCount = 0;
 }
 
 // The converters record their messages themselves and pass each one on to this stage, which
@@ -32,28 +42,38 @@ Message::MessageCallback AST2IRCompiler::Forwarder() {
     };
 }
 
-bool AST2IRCompiler::CompilePhrases(const AST::Module& source, IR::Module& module) {
-    module.Blocks.reserve(source.Phrases.size());
-    std::uint64_t eventCount = 0;
-    for (const auto& phrase : source.Phrases) {
-        if (module.BlockNameMap.count(phrase.Name) != 0) {
-            AddMessage({MessageKind::Error,
-                        MessageID::DuplicatePhraseName,
-                        module.Name,
-                        phrase.Block.Location,
-                        {phrase.Name}});
-            return false;
-        }
-        const IR::Index root = module.Blocks.size();
-        module.BlockNameMap.emplace(phrase.Name, root);
-        module.Blocks.emplace_back();
-        Phrase2IR converter(Forwarder(), module, eventCount);
-        if (!converter.Compile(phrase, root)) {
-            return false;
-        }
-        eventCount = converter.GetEventCount();
+bool AST2IRCompiler::ConvertPhrase(const AST::Phrase& phrase) {
+    if (!Building) {
+        return false;
     }
+    IR::Module& module = *Building;
+    if (module.BlockNameMap.count(phrase.Name) != 0) {
+        AddMessage({MessageKind::Error,
+                    MessageID::DuplicatePhraseName,
+                    module.Name,
+                    phrase.Block.Location,
+                    {phrase.Name}});
+        Building.reset();
+        return false;
+    }
+    const IR::Index root = module.Blocks.size();
+    module.BlockNameMap.emplace(phrase.Name, root);
+    module.Blocks.emplace_back();
+    Phrase2IR converter(Forwarder(), module, EventCount);
+    if (!converter.Compile(phrase, root)) {
+        Building.reset();
+        return false;
+    }
+    EventCount = converter.GetEventCount();
     return true;
+}
+
+bool AST2IRCompiler::Finish(const AST::Module& module) {
+    if (Building && CompileCompositions(module, *Building)) {
+        Result = std::move(Building);
+    }
+    Building.reset();
+    return !HasErrors();
 }
 
 bool AST2IRCompiler::CompileCompositions(const AST::Module& source, IR::Module& module) {

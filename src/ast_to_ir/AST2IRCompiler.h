@@ -4,7 +4,9 @@
 #include "ir/IR.h"
 #include "syntax_tree/AST.h"
 
+#include <cstdint>
 #include <optional>
+#include <string>
 
 namespace TONARC::AST2IR {
 
@@ -17,16 +19,26 @@ class AST2IRCompiler : public Compiler::CompilerBase {
     /// Replaces the result by the outcome; true without errors.
     bool Compile(const AST::Module& module);
 
+    /// The same conversion in steps, for a caller that hands the phrases over one by one while
+    /// it parses: Start, ConvertPhrase for each phrase in source order, then Finish with the
+    /// module, whose compositions are converted (its phrases are not looked at). Once a phrase
+    /// has failed, later phrases are not converted and Finish converts nothing.
+    void Start(const std::string& sourceName);
+    bool ConvertPhrase(const AST::Phrase& phrase);
+    bool Finish(const AST::Module& module);
+
     /// Present only after a fully successful conversion.
     const std::optional<IR::Module>& GetIR() const { return Result; }
     std::optional<IR::Module>& GetIR() { return Result; }
 
   private:
-    bool CompilePhrases(const AST::Module& source, IR::Module& module);
     bool CompileCompositions(const AST::Module& source, IR::Module& module);
     Message::MessageCallback Forwarder();
 
     std::optional<IR::Module> Result;
+    // The module being built between Start and Finish; absent once a phrase has failed.
+    std::optional<IR::Module> Building;
+    std::uint64_t EventCount = 0;
 };
 
 } // namespace TONARC::AST2IR

@@ -8,21 +8,42 @@
 
 #include <exception>
 #include <utility>
+#include <vector>
 
 namespace TONARC::Driver {
 
 namespace {
 
-// The syntax tree and the parser's copy of the source are freed when this returns: only the
-// IR goes on.
+// Each phrase is converted as soon as it has been parsed and its notes are freed then, so the
+// syntax tree of a whole large song never exists at once. What the conversion reports is held
+// back until the text has parsed: a text that does not parse reports only what the parser
+// found, and a text that does reports the conversion's messages in their order, as if the
+// conversion had started after the parse.
 std::optional<IR::Module> BuildIR(const std::string& inputName, const std::string& sourceText,
                                   const Message::MessageCallback& callback) {
+    std::vector<Message::MessageItem> held;
+    bool holding = true;
+    AST2IR::AST2IRCompiler compiler([&](const Message::MessageItem& item) {
+        if (holding) {
+            held.push_back(item);
+        } else if (callback) {
+            callback(item);
+        }
+        return true;
+    });
+    compiler.Start(inputName);
     Parser::ModuleParser parser(inputName, sourceText, callback);
+    parser.SetPhraseSink([&compiler](AST::Phrase&& phrase) { compiler.ConvertPhrase(phrase); });
     if (!parser.Parse() || parser.HasErrors()) {
         return std::nullopt;
     }
-    AST2IR::AST2IRCompiler compiler(callback);
-    if (!compiler.Compile(parser.GetModule().value()) || compiler.HasErrors()) {
+    holding = false;
+    for (const auto& item : held) {
+        if (callback) {
+            callback(item);
+        }
+    }
+    if (!compiler.Finish(parser.GetModule().value()) || compiler.HasErrors()) {
         return std::nullopt;
     }
     return std::move(compiler.GetIR().value());

@@ -132,6 +132,20 @@ inline void SetLocation(AST::Phrase& p, Message::SourceLocation location) {
     p.Block.Location = location;
 }
 
+// A finished phrase goes to the phrase sink when there is one; once an error has been
+// reported the parse fails anyway, and the sink gets no more phrases.
+template <typename Parent, typename Node>
+void StoreNode(ParserState&, Parent& parent, Node&& node) {
+    Store(parent, std::forward<Node>(node));
+}
+inline void StoreNode(ParserState& state, AST::Module& module, AST::Phrase&& phrase) {
+    if (state.PhraseSink == nullptr) {
+        Store(module, std::move(phrase));
+    } else if (!state.Parser.HasErrors()) {
+        (*state.PhraseSink)(std::move(phrase));
+    }
+}
+
 template <typename Rule> struct Action : nothing<Rule> {};
 
 // A fresh node per match, located where the rule starts, filled by the sub-rules and stored in
@@ -146,7 +160,7 @@ template <typename Node> struct BuildsNode : maybe_nothing {
             return false;
         }
         if constexpr (A == apply_mode::action) {
-            Store(parent, std::move(node));
+            StoreNode(state, parent, std::move(node));
         }
         return true;
     }

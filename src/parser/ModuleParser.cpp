@@ -21,7 +21,8 @@ bool ModuleParser::Parse() {
     module.Name = SourceName;
     tao::pegtl::memory_input<tao::pegtl::tracking_mode::eager> in(
         SourceText.data(), SourceText.data() + SourceText.size(), SourceName);
-    ParserState state{*this, SourceName, SourceText.data() + SourceText.size(), 0, {}};
+    ParserState state{*this, SourceName, SourceText.data() + SourceText.size(), 0,
+                      Sink ? &Sink : nullptr, {}};
     try {
         tao::pegtl::parse<Grammar::Module, Grammar::Action, Grammar::ErrorControl>(in, state,
                                                                                    module);

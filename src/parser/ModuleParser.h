@@ -4,6 +4,7 @@
 #include "diagnostics/MessageCallback.h"
 #include "syntax_tree/AST.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,12 @@ namespace TONARC::Parser {
 class ModuleParser : public Compiler::CompilerBase {
   public:
     ModuleParser(std::string sourceName, std::string sourceText, Message::MessageCallback callback);
+
+    /// Takes every phrase as soon as it has been parsed, instead of the module keeping it, so
+    /// that a caller can convert each phrase and free its notes while the rest of the text is
+    /// parsed. Phrases parsed after an error are not handed over.
+    using PhraseSink = std::function<void(AST::Phrase&&)>;
+    void SetPhraseSink(PhraseSink sink) { Sink = std::move(sink); }
 
     /// Parses the whole text; true when it parsed and no error has been reported on this parser.
     bool Parse();
@@ -24,6 +31,7 @@ class ModuleParser : public Compiler::CompilerBase {
     std::string SourceName;
     std::string SourceText;
     std::optional<AST::Module> Result;
+    PhraseSink Sink;
 };
 
 } // namespace TONARC::Parser

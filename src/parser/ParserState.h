@@ -6,6 +6,7 @@
 #include "syntax_tree/AST.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,8 @@ struct ParserState {
     const std::string& SourceName;
     const char* End;
     unsigned Depth = 0;
+    // Takes each phrase as soon as it is parsed, when the caller asked for that.
+    const std::function<void(AST::Phrase&&)>* PhraseSink = nullptr;
     // Spare vectors that collect the items of a sequence while it is parsed, so that each
     // finished sequence gets one allocation of its exact size.
     std::vector<std::vector<AST::NoteSequenceItem>> SpareItemVectors;

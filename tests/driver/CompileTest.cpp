@@ -66,6 +66,25 @@ TEST(CompileTest, StopsAtTheFirstStageThatFails) {
          "Main",
          {MessageID::InvalidAttribute}},
         {"IR to MIDI", song, "Song", {MessageID::NoSuchComposition}},
+        // Phrases are converted while the rest of the text is parsed; what the conversion found
+        // is not shown when the text does not parse.
+        {"parser after a phrase that does not convert",
+         "phrase P { C11; }\nphrase Q { C; }\ncomposition Main {",
+         "Main",
+         {MessageID::UnexpectedToken}},
+        {"number out of range after a phrase that does not convert",
+         "phrase P { 101 * C; }\nphrase Q { C99999999999; }",
+         "Main",
+         {MessageID::IntegerLiteralOutOfRange}},
+        {"the first phrase that does not convert ends the conversion",
+         "phrase P { C11 C12; }\nphrase Q { C/0; }\nphrase P { C; }\n"
+         "composition Main { tracks { 0 { Q; } } }",
+         "Main",
+         {MessageID::OctaveOutOfRange, MessageID::OctaveOutOfRange}},
+        {"a duplicate phrase, then a composition that is never looked at",
+         "phrase P { C; }\nphrase P { D; }\ncomposition P { }",
+         "Main",
+         {MessageID::DuplicatePhraseName}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);

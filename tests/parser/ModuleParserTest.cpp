@@ -382,5 +382,25 @@ TEST(ModuleParserTest, ParsingAgainKeepsEarlierMessagesAndResult) {
     EXPECT_FALSE(bad.GetModule().has_value());
 }
 
+TEST(ModuleParserTest, PhraseSinkTakesEachPhraseUntilAnErrorIsReported) {
+    std::vector<std::string> taken;
+    const auto sink = [&taken](AST::Phrase&& phrase) {
+        taken.push_back(phrase.Name + ":" + std::to_string(phrase.Block.Block.Sequences.size()));
+    };
+
+    ModuleParser good("a.txt", "phrase P { C; D; }\ncomposition M { }\nphrase Q { }", {});
+    good.SetPhraseSink(sink);
+    ASSERT_TRUE(good.Parse());
+    EXPECT_EQ(taken, (std::vector<std::string>{"P:2", "Q:0"}));
+    EXPECT_TRUE(good.GetModule()->Phrases.empty());
+    EXPECT_EQ(good.GetModule()->Compositions.size(), 1u);
+
+    taken.clear();
+    ModuleParser bad("b.txt", "phrase P { C; }\nphrase Q { C99999999999; }\nphrase R { D; }", {});
+    bad.SetPhraseSink(sink);
+    EXPECT_FALSE(bad.Parse());
+    EXPECT_EQ(taken, std::vector<std::string>{"P:1"});
+}
+
 } // namespace
 } // namespace TONARC::Parser::Test
