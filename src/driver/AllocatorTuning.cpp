@@ -18,7 +18,8 @@ void RestartWithTunedAllocator(char** argv) {
     std::string tunables = "glibc.malloc.hugetlb=1"
                            ":glibc.malloc.mmap_threshold=4294967296"
                            ":glibc.malloc.trim_threshold=4294967296"
-                           ":glibc.malloc.top_pad=67108864";
+                           ":glibc.malloc.top_pad=67108864"
+                           ":glibc.malloc.tcache_count=65535";
     if (!current.empty()) {
         tunables += ":" + current;
     }
