@@ -111,7 +111,12 @@ int Velocity(int accent) {
     if (accent >= 4) {
         return MaxVelocity;
     }
-    const double factor = accent == 2 ? 1.44 : std::pow(1.2, accent);
+    // The usual counts, computed once: 72 times 1.2 to the power of the count, rounded.
+    static constexpr int Common[] = {72, 86, 104, 124};
+    if (accent >= 0) {
+        return Common[accent];
+    }
+    const double factor = std::pow(1.2, accent);
     return static_cast<int>(std::min<long>(std::lround(BaseVelocity * factor), MaxVelocity));
 }
 
