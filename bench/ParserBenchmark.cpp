@@ -1,5 +1,6 @@
 // Parses songs of about 1 MB and 10 MB of typical note text and reports bytes per second.
 
+#include "SongGenerator.h"
 #include "parser/ModuleParser.h"
 
 #include <benchmark/benchmark.h>
@@ -7,51 +8,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <random>
 #include <string>
 
 namespace {
 
-// A melody in the usual shape: phrases of up to 1000 items, statements of 16, lengths and
-// octaves written only where they change, a few rests, marks and accidentals.
-std::string MakeSong(std::size_t targetBytes, std::size_t& items) {
-    std::mt19937 random(12345);
-    const char* letters[] = {"C", "D", "E", "F", "G", "A", "B", "Cs", "Ef", "Fs", "Gs", "Bf"};
-    const char* lengths[] = {"/4", "/8", "/16", "/2", "/4.", "/8.", "/(4 8)", "/4.3"};
-    std::string text = "// generated song\n\n";
-    std::size_t phrase = 0;
-    items = 0;
-    while (text.size() < targetBytes) {
-        text += "phrase P" + std::to_string(phrase++) + "\n{\n";
-        int octave = 4;
-        for (int statement = 0; statement < 1000 / 16; ++statement) {
-            text += "    ";
-            for (int i = 0; i < 16; ++i, ++items) {
-                const unsigned r = random();
-                const bool rest = r % 25 == 0;
-                text += rest ? "R" : letters[r % 12];
-                if (!rest && r % 7 == 0) {
-                    octave = 3 + static_cast<int>((r >> 8) % 3);
-                    text += std::to_string(octave);
-                }
-                if ((r >> 4) % 3 == 0) {
-                    text += lengths[(r >> 12) % 8];
-                }
-                if (!rest && (r >> 16) % 11 == 0) {
-                    text += (r >> 20) % 2 ? "!" : "^";
-                }
-                text += i == 15 ? ";\n" : " ";
-            }
-        }
-        text += "}\n\n";
-    }
-    text += "composition Main\n{\n    tempo 120;\n    tracks\n    {\n        0\n        {\n";
-    for (std::size_t i = 0; i < phrase; ++i) {
-        text += "            P" + std::to_string(i) + ";\n";
-    }
-    text += "        }\n    }\n}\n";
-    return text;
-}
+using TONARC::Bench::MakeSong;
 
 void ParseSong(benchmark::State& state) {
     std::size_t items = 0;
@@ -80,7 +41,36 @@ void ParseSong(benchmark::State& state) {
                                                    benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// As the compiler parses: each phrase is handed over as soon as it is parsed and then freed,
+// so the tree of the whole song never exists at once.
+void ParseSongPhraseByPhrase(benchmark::State& state) {
+    std::size_t items = 0;
+    const std::string song = MakeSong(static_cast<std::size_t>(state.range(0)) << 20, items);
+    std::size_t phrases = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto parser = std::make_unique<TONARC::Parser::ModuleParser>(
+            "song.txt", song, TONARC::Message::MessageCallback{});
+        parser->SetPhraseSink([&phrases](TONARC::AST::Phrase&& phrase) {
+            phrases += phrase.Block.Block.Sequences.size() != 0;
+        });
+        state.ResumeTiming();
+        if (!parser->Parse()) {
+            state.SkipWithError("the generated song did not parse");
+            break;
+        }
+        state.PauseTiming();
+        parser.reset();
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(phrases);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * song.size()));
+    state.counters["notes/s"] = benchmark::Counter(static_cast<double>(items),
+                                                   benchmark::Counter::kIsIterationInvariantRate);
+}
+
 } // namespace
 
+BENCHMARK(ParseSongPhraseByPhrase)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParseSong)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
