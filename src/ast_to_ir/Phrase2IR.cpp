@@ -39,7 +39,7 @@ std::uint64_t MultiplySaturated(std::uint64_t a, std::uint64_t b) {
     return a > Saturated / b ? Saturated : a * b;
 }
 
-std::uint64_t CountEvents(const std::vector<AST::NoteSequence>& sequences);
+std::uint64_t CountEvents(const AST::NodeVector<AST::NoteSequence>& sequences);
 
 // A repeat whose count is too large makes no events: its conversion stops with message 13
 // before anything is unrolled.
@@ -73,7 +73,7 @@ std::uint64_t CountEvents(const AST::NoteSequence& sequence) {
     return count;
 }
 
-std::uint64_t CountEvents(const std::vector<AST::NoteSequence>& sequences) {
+std::uint64_t CountEvents(const AST::NodeVector<AST::NoteSequence>& sequences) {
     std::uint64_t count = 0;
     for (const auto& sequence : sequences) {
         count = AddSaturated(count, CountEvents(sequence));
@@ -395,7 +395,7 @@ IR::Note Phrase2IR::MakeNote(const AST::NoteNumber& number, int velocity, int le
                     length, OffVelocity};
 }
 
-void Phrase2IR::CheckRepeat(std::uint64_t count, const std::vector<AST::NoteSequence>& operand,
+void Phrase2IR::CheckRepeat(std::uint64_t count, const AST::NodeVector<AST::NoteSequence>& operand,
                             SourceLocation location) const {
     if (count > MaxRepeatCount) {
         Throw(MessageID::RepeatCountTooLarge, location,

@@ -42,7 +42,7 @@ class Phrase2IR : public Compiler::CompilerBase {
 
     std::uint32_t Ticks(const AST::SimpleDuration& duration) const;
     IR::Note MakeNote(const AST::NoteNumber& number, int velocity, int length);
-    void CheckRepeat(std::uint64_t count, const std::vector<AST::NoteSequence>& operand,
+    void CheckRepeat(std::uint64_t count, const AST::NodeVector<AST::NoteSequence>& operand,
                      Message::SourceLocation location) const;
     /// Counts elements about to be appended; throws message 69 past the limit.
     void ReserveEvents(std::uint64_t count, Message::SourceLocation location);

@@ -142,7 +142,14 @@ inline void StoreNode(ParserState& state, AST::Module& module, AST::Phrase&& phr
     if (state.PhraseSink == nullptr) {
         Store(module, std::move(phrase));
     } else if (!state.Parser.HasErrors()) {
-        (*state.PhraseSink)(std::move(phrase));
+        {
+            AST::Phrase taken = std::move(phrase);
+            (*state.PhraseSink)(std::move(taken));
+        }
+        // The phrase is gone, and with it everything its notes took from the arena.
+        if (state.Arena != nullptr) {
+            state.Arena->Reset();
+        }
     }
 }
 
@@ -179,7 +186,7 @@ template <> struct Action<NoteSequence> : maybe_nothing {
             state.GiveBackItemVector(std::move(node.Notes));
             return false;
         }
-        std::vector<AST::NoteSequenceItem> items;
+        AST::NodeVector<AST::NoteSequenceItem> items;
         items.reserve(node.Notes.size());
         std::move(node.Notes.begin(), node.Notes.end(), std::back_inserter(items));
         state.GiveBackItemVector(std::move(node.Notes));

@@ -17,12 +17,16 @@ ModuleParser::ModuleParser(std::string sourceName, std::string sourceText,
       SourceText(std::move(sourceText)) {}
 
 bool ModuleParser::Parse() {
+    // Phrases handed to a sink one by one take their notes from an arena that is reused for
+    // every phrase; a module that keeps its phrases keeps them on the heap.
+    AST::NodeArena arena;
+    AST::NodeArenaScope scope(Sink ? &arena : nullptr);
     AST::Module module;
     module.Name = SourceName;
     tao::pegtl::memory_input<tao::pegtl::tracking_mode::eager> in(
         SourceText.data(), SourceText.data() + SourceText.size(), SourceName);
     ParserState state{*this, SourceName, SourceText.data() + SourceText.size(), 0,
-                      Sink ? &Sink : nullptr, {}};
+                      Sink ? &Sink : nullptr, Sink ? &arena : nullptr, {}};
     try {
         tao::pegtl::parse<Grammar::Module, Grammar::Action, Grammar::ErrorControl>(in, state,
                                                                                    module);

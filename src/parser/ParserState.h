@@ -25,20 +25,25 @@ struct ParserState {
     unsigned Depth = 0;
     // Takes each phrase as soon as it is parsed, when the caller asked for that.
     const std::function<void(AST::Phrase&&)>* PhraseSink = nullptr;
+    // Takes each phrase's notes while the phrase is parsed; reset once the phrase has been
+    // handed to the phrase sink. Absent when the module keeps its phrases.
+    AST::NodeArena* Arena = nullptr;
     // Spare vectors that collect the items of a sequence while it is parsed, so that each
-    // finished sequence gets one allocation of its exact size.
-    std::vector<std::vector<AST::NoteSequenceItem>> SpareItemVectors;
+    // finished sequence gets one allocation of its exact size. They live on the heap: they
+    // outlive every reset of the arena.
+    std::vector<AST::NodeVector<AST::NoteSequenceItem>> SpareItemVectors;
 
-    std::vector<AST::NoteSequenceItem> TakeItemVector() {
+    AST::NodeVector<AST::NoteSequenceItem> TakeItemVector() {
         if (SpareItemVectors.empty()) {
-            return {};
+            return AST::NodeVector<AST::NoteSequenceItem>(
+                AST::NodeAllocator<AST::NoteSequenceItem>(nullptr));
         }
         auto items = std::move(SpareItemVectors.back());
         SpareItemVectors.pop_back();
         return items;
     }
 
-    void GiveBackItemVector(std::vector<AST::NoteSequenceItem>&& items) {
+    void GiveBackItemVector(AST::NodeVector<AST::NoteSequenceItem>&& items) {
         items.clear();
         SpareItemVectors.push_back(std::move(items));
     }

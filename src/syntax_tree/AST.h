@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Box.h"
+#include "NodeArena.h"
 #include "diagnostics/SourceLocation.h"
 
 #include <cstdint>
@@ -155,7 +156,7 @@ struct SimpleDuration {
 };
 
 struct SimpleDurationSet {
-    std::vector<SimpleDuration> Durations;
+    NodeVector<SimpleDuration> Durations;
     SourceLocation Location;
 };
 
@@ -181,19 +182,19 @@ struct NoteAndDuration {
 struct NoteSequence;
 
 struct ParallelNoteSequences {
-    std::vector<NoteSequence> Sequences;
+    NodeVector<NoteSequence> Sequences;
     SourceLocation Location;
 };
 
 struct NoteRepeatEachExpression {
     std::uint64_t Count = 0;
-    std::vector<NoteSequence> Sequences;
+    NodeVector<NoteSequence> Sequences;
     SourceLocation Location;
 };
 
 struct NoteRepeatExpression {
     std::uint64_t Count = 0;
-    std::vector<NoteSequence> Sequences;
+    NodeVector<NoteSequence> Sequences;
     SourceLocation Location;
 };
 
@@ -201,7 +202,7 @@ using NoteSequenceItem = std::variant<NoteAndDuration, ParallelNoteSequences,
                                       NoteRepeatEachExpression, NoteRepeatExpression>;
 
 struct NoteSequence {
-    std::vector<NoteSequenceItem> Notes;
+    NodeVector<NoteSequenceItem> Notes;
     SourceLocation Location;
 };
 static_assert(std::is_same_v<std::variant_alternative_t<2, NoteSequenceItem>, NoteRepeatEachExpression>);

@@ -106,7 +106,7 @@ std::string Operand(const AST::NoteSequence& s) {
     return IsWrapper(s) ? Item(s.Notes[0]) : "(" + ToText(s) + ")";
 }
 
-std::string Operands(const std::vector<AST::NoteSequence>& sequences, const char* joiner) {
+std::string Operands(const AST::NodeVector<AST::NoteSequence>& sequences, const char* joiner) {
     std::string out;
     for (std::size_t i = 0; i < sequences.size(); ++i) {
         out += (i ? joiner : "") + Operand(sequences[i]);

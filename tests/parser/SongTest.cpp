@@ -25,7 +25,7 @@ std::size_t CountNoteItems(const AST::NoteSequenceItem& item) {
     }
     const auto* group = std::get_if<AST::ParallelNoteSequences>(&item);
     std::size_t count = 0;
-    for (const auto& s : group ? group->Sequences : std::vector<AST::NoteSequence>{}) {
+    for (const auto& s : group ? group->Sequences : AST::NodeVector<AST::NoteSequence>{}) {
         count += CountNoteItems(s);
     }
     return count;
