@@ -49,5 +49,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const AST::Module copy = *parser.GetModule();
         Check(copy.Phrases.size() == parser.GetModule()->Phrases.size());
     }
+
+    // Handing the phrases over one by one, with their notes in the reused arena, gives the
+    // same outcome and the same phrases.
+    std::size_t taken = 0;
+    Parser::ModuleParser streaming(
+        "fuzz.txt", std::string(reinterpret_cast<const char*>(data), size), {});
+    streaming.SetPhraseSink([&](AST::Phrase&& phrase) {
+        const AST::Phrase copy = phrase;
+        if (succeeded) {
+            const auto& kept = parser.GetModule()->Phrases.at(taken);
+            Check(copy.Name == kept.Name);
+            Check(copy.Block.Block.Sequences.size() == kept.Block.Block.Sequences.size());
+        }
+        ++taken;
+    });
+    Check(streaming.Parse() == succeeded);
+    Check(streaming.GetMessages().size() == messages.size());
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        Check(streaming.GetMessages()[i].ID == messages[i].ID);
+        Check(streaming.GetMessages()[i].Location == messages[i].Location);
+    }
+    if (succeeded) {
+        Check(taken == parser.GetModule()->Phrases.size());
+        Check(streaming.GetModule()->Phrases.empty());
+    }
     return 0;
 }
