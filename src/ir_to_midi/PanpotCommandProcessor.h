@@ -1,15 +1,16 @@
 #pragma once
 
-#include "ICommandProcessor.h"
+#include "ControlChangeCommandProcessor.h"
 
 namespace TONARC::IR2MIDI {
 
 /// The panpot command (channel, value): controller 10 on the channel's track.
-class PanpotCommandProcessor : public ICommandProcessor {
+class PanpotCommandProcessor : public ControlChangeCommandProcessor {
   public:
-    using ICommandProcessor::ICommandProcessor;
+    explicit PanpotCommandProcessor(IIR2MIDICompiler* compiler)
+        : ControlChangeCommandProcessor(compiler, MIDI::ControlChangeNumber::Pan,
+                                        Message::MessageID::InvalidPanpotValue) {}
     std::string GetCommandName() const override { return "panpot"; }
-    void Process(const AST::Command& command) override;
 };
 
 } // namespace TONARC::IR2MIDI

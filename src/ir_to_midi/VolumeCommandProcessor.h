@@ -1,15 +1,16 @@
 #pragma once
 
-#include "ICommandProcessor.h"
+#include "ControlChangeCommandProcessor.h"
 
 namespace TONARC::IR2MIDI {
 
 /// The volume command (channel, value): controller 7 on the channel's track.
-class VolumeCommandProcessor : public ICommandProcessor {
+class VolumeCommandProcessor : public ControlChangeCommandProcessor {
   public:
-    using ICommandProcessor::ICommandProcessor;
+    explicit VolumeCommandProcessor(IIR2MIDICompiler* compiler)
+        : ControlChangeCommandProcessor(compiler, MIDI::ControlChangeNumber::ChannelVolume,
+                                        Message::MessageID::InvalidVolumeValue) {}
     std::string GetCommandName() const override { return "volume"; }
-    void Process(const AST::Command& command) override;
 };
 
 } // namespace TONARC::IR2MIDI
