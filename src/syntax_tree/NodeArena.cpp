@@ -34,8 +34,9 @@ NodeArena* NodeArena::Current() { return CurrentArena; }
 void* NodeArena::Allocate(std::size_t bytes, std::size_t alignment) {
     for (;;) {
         if (Next != nullptr) {
+            // Alignments are powers of two.
             const auto address = reinterpret_cast<std::uintptr_t>(Next);
-            const std::size_t padding = (alignment - address % alignment) % alignment;
+            const std::size_t padding = (~address + 1) & (alignment - 1);
             if (padding <= static_cast<std::size_t>(End - Next) &&
                 bytes <= static_cast<std::size_t>(End - Next) - padding) {
                 std::byte* result = Next + padding;
