@@ -11,8 +11,6 @@ namespace {
 constexpr std::size_t FirstChunkSize = std::size_t{64} << 10;
 constexpr std::size_t LargestChunkSize = std::size_t{16} << 20;
 
-thread_local NodeArena* CurrentArena = nullptr;
-
 // Under the address sanitizer memory given back is really freed, so that a node used after
 // its arena was reset is reported instead of silently reading reused memory.
 #if defined(__SANITIZE_ADDRESS__)
@@ -29,36 +27,26 @@ constexpr bool FreeOnReset = false;
 
 } // namespace
 
-NodeArena* NodeArena::Current() { return CurrentArena; }
+thread_local NodeArena* NodeArena::CurrentArena = nullptr;
 
-void* NodeArena::Allocate(std::size_t bytes, std::size_t alignment) {
-    for (;;) {
-        if (Next != nullptr) {
-            // Alignments are powers of two.
-            const auto address = reinterpret_cast<std::uintptr_t>(Next);
-            const std::size_t padding = (~address + 1) & (alignment - 1);
-            if (padding <= static_cast<std::size_t>(End - Next) &&
-                bytes <= static_cast<std::size_t>(End - Next) - padding) {
-                std::byte* result = Next + padding;
-                Next = result + bytes;
-                return result;
-            }
-            ++CurrentChunk;
-        }
-        const std::size_t wanted = bytes + alignment;
-        while (CurrentChunk < Chunks.size() && Chunks[CurrentChunk].Size < wanted) {
-            ++CurrentChunk;
-        }
-        if (CurrentChunk == Chunks.size()) {
-            const std::size_t previous = Chunks.empty() ? 0 : Chunks.back().Size;
-            const std::size_t grown = std::min(std::max(previous * 2, FirstChunkSize),
-                                               LargestChunkSize);
-            Chunks.push_back({});
-            StartChunk(CurrentChunk, std::max(grown, wanted));
-        } else {
-            StartChunk(CurrentChunk, 0);
-        }
+void* NodeArena::AllocateInNewChunk(std::size_t bytes, std::size_t alignment) {
+    if (Next != nullptr) {
+        ++CurrentChunk;
     }
+    const std::size_t wanted = bytes + alignment;
+    while (CurrentChunk < Chunks.size() && Chunks[CurrentChunk].Size < wanted) {
+        ++CurrentChunk;
+    }
+    if (CurrentChunk == Chunks.size()) {
+        const std::size_t previous = Chunks.empty() ? 0 : Chunks.back().Size;
+        const std::size_t grown =
+            std::min(std::max(previous * 2, FirstChunkSize), LargestChunkSize);
+        Chunks.push_back({});
+        StartChunk(CurrentChunk, std::max(grown, wanted));
+    } else {
+        StartChunk(CurrentChunk, 0);
+    }
+    return Allocate(bytes, alignment);
 }
 
 void NodeArena::StartChunk(std::size_t index, std::size_t bytes) {
@@ -80,8 +68,10 @@ void NodeArena::Reset() {
     End = nullptr;
 }
 
-NodeArenaScope::NodeArenaScope(NodeArena* arena) : Previous(CurrentArena) { CurrentArena = arena; }
+NodeArenaScope::NodeArenaScope(NodeArena* arena) : Previous(NodeArena::CurrentArena) {
+    NodeArena::CurrentArena = arena;
+}
 
-NodeArenaScope::~NodeArenaScope() { CurrentArena = Previous; }
+NodeArenaScope::~NodeArenaScope() { NodeArena::CurrentArena = Previous; }
 
 } // namespace TONARC::AST

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -15,16 +16,30 @@ class NodeArena {
     NodeArena(const NodeArena&) = delete;
     NodeArena& operator=(const NodeArena&) = delete;
 
-    void* Allocate(std::size_t bytes, std::size_t alignment);
+    void* Allocate(std::size_t bytes, std::size_t alignment) {
+        // Alignments are powers of two.
+        const auto address = reinterpret_cast<std::uintptr_t>(Next);
+        const std::size_t padding = (~address + 1) & (alignment - 1);
+        if (Next != nullptr && padding <= static_cast<std::size_t>(End - Next) &&
+            bytes <= static_cast<std::size_t>(End - Next) - padding) {
+            std::byte* result = Next + padding;
+            Next = result + bytes;
+            return result;
+        }
+        return AllocateInNewChunk(bytes, alignment);
+    }
     /// Makes all memory handed out so far free for reuse. Nothing allocated from the arena may
     /// be used afterwards.
     void Reset();
 
     /// The arena that node vectors constructed on this thread allocate from, if any.
-    static NodeArena* Current();
+    static NodeArena* Current() { return CurrentArena; }
 
   private:
     friend class NodeArenaScope;
+    static thread_local NodeArena* CurrentArena;
+
+    void* AllocateInNewChunk(std::size_t bytes, std::size_t alignment);
 
     struct Chunk {
         std::unique_ptr<std::byte[]> Memory;
