@@ -66,6 +66,17 @@ struct ErrorCase {
     const char* Messages;
 };
 
+// Each source fails to parse, keeps no module and reports exactly the messages given.
+template <std::size_t N> void ExpectFailures(const ErrorCase (&cases)[N]) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Source);
+        const auto result = ParseSource(c.Source);
+        EXPECT_FALSE(result.Succeeded);
+        EXPECT_FALSE(result.Module.has_value());
+        EXPECT_EQ(result.MessageText(), c.Messages);
+    }
+}
+
 // Every raise of the grammar, with its position and token.
 TEST(ModuleParserTest, ReportsTheFirstSyntaxError) {
     const ErrorCase cases[] = {
@@ -158,13 +169,7 @@ TEST(ModuleParserTest, ReportsTheFirstSyntaxError) {
         // Only the first error is reported.
         {"phrase P { c; } phrase Q { d; }", "22 1:11 'c'"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Source);
-        const auto result = ParseSource(c.Source);
-        EXPECT_FALSE(result.Succeeded);
-        EXPECT_FALSE(result.Module.has_value());
-        EXPECT_EQ(result.MessageText(), c.Messages);
-    }
+    ExpectFailures(cases);
 }
 
 TEST(ModuleParserTest, SyntaxErrorsAreErrorsUnderTheSourceName) {
@@ -190,13 +195,7 @@ TEST(ModuleParserTest, ReportsNumbersOutOfRangeAtEveryMatch) {
         {"composition M { tracks { 4294967295 {} 4294967296 {} } }", "14 1:39 '4294967296'"},
         {"phrase P { C99999999999; x }", "14 1:12 '99999999999'; 22 1:24 'x'"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Source);
-        const auto result = ParseSource(c.Source);
-        EXPECT_FALSE(result.Succeeded);
-        EXPECT_FALSE(result.Module.has_value());
-        EXPECT_EQ(result.MessageText(), c.Messages);
-    }
+    ExpectFailures(cases);
 }
 
 TEST(ModuleParserTest, ConvertsNumbersAtTheirLimits) {
