@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the parser and checks what every parse must hold.
 
+#include "../tests/parser/ASTText.h"
 #include "parser/ModuleParser.h"
 
 #include <cstddef>
@@ -73,6 +74,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (succeeded) {
         Check(taken == parser.GetModule()->Phrases.size());
         Check(streaming.GetModule()->Phrases.empty());
+    }
+
+    // The grammar rules alone, without the direct reader of plain notes, give the same.
+    Parser::ModuleParser rules("fuzz.txt", std::string(reinterpret_cast<const char*>(data), size),
+                               {});
+    rules.SetPlainNotesDirectly(false);
+    Check(rules.Parse() == succeeded);
+    Check(rules.GetMessages().size() == messages.size());
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        Check(rules.GetMessages()[i].ID == messages[i].ID);
+        Check(rules.GetMessages()[i].Location == messages[i].Location);
+        Check(rules.GetMessages()[i].Args == messages[i].Args);
+    }
+    if (succeeded) {
+        Check(Parser::Test::ToText(*rules.GetModule()) == Parser::Test::ToText(*parser.GetModule()));
+        Check(Parser::Test::NotePositions(*rules.GetModule()) ==
+              Parser::Test::NotePositions(*parser.GetModule()));
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "NoteSequenceGrammar.h"
 #include "ParserState.h"
+#include "PlainNote.h"
 #include "Utf8.h"
 #include "syntax_tree/AST.h"
 
@@ -235,6 +236,28 @@ template <typename Node> struct BuildsNodeInPlace : maybe_nothing {
     }
 };
 
+// Most notes are written plainly and are read straight from the text; the rules read the rest.
+template <> struct Action<NoteAndDuration> : maybe_nothing {
+    template <typename Rule, apply_mode A, rewind_mode M, template <typename...> class Actions,
+              template <typename...> class Control, typename Input, typename Parent>
+    static bool match(Input& in, ParserState& state, Parent& parent) {
+        if constexpr (A == apply_mode::action) {
+            if (state.PlainNotesDirectly) {
+                AST::NoteAndDuration& node = Emplace(parent, static_cast<AST::NoteAndDuration*>(nullptr));
+                const auto at = in.iterator();
+                PlainNote reader(in.current(), in.end(), at.line, at.column - 1);
+                if (const std::size_t read = reader.Read(node)) {
+                    in.bump(read);
+                    return true;
+                }
+                Discard(parent);
+            }
+        }
+        return BuildsNodeInPlace<AST::NoteAndDuration>::template match<Rule, A, M, Actions,
+                                                                       Control>(in, state, parent);
+    }
+};
+
 struct SetsName {
     template <typename Input, typename Node>
     static void apply(const Input& in, ParserState&, Node& node) {
@@ -287,7 +310,6 @@ template <> struct Action<RepeatEachOperand>               : BuildsNodeInPlace<A
 template <> struct Action<RepeatOperand>                   : BuildsNodeInPlace<AST::NoteSequence> {};
 template <> struct Action<NoteRepeatEachExpression>        : BuildsNode<AST::NoteRepeatEachExpression> {};
 template <> struct Action<NoteRepeatExpression>            : BuildsNode<AST::NoteRepeatExpression> {};
-template <> struct Action<NoteAndDuration>                 : BuildsNodeInPlace<AST::NoteAndDuration> {};
 template <> struct Action<NoteNumber>                      : BuildsNode<AST::NoteNumber> {};
 template <> struct Action<SimpleDurationSet>               : BuildsNode<AST::SimpleDurationSet> {};
 template <> struct Action<SimpleDuration>                  : BuildsNode<AST::SimpleDuration> {};

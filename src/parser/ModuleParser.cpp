@@ -26,7 +26,7 @@ bool ModuleParser::Parse() {
     tao::pegtl::memory_input<tao::pegtl::tracking_mode::eager> in(
         SourceText.data(), SourceText.data() + SourceText.size(), SourceName);
     ParserState state{*this, SourceName, SourceText.data() + SourceText.size(), 0,
-                      Sink ? &Sink : nullptr, Sink ? &arena : nullptr, {}};
+                      Sink ? &Sink : nullptr, PlainNotesDirectly, Sink ? &arena : nullptr, {}};
     try {
         tao::pegtl::parse<Grammar::Module, Grammar::Action, Grammar::ErrorControl>(in, state,
                                                                                    module);

@@ -21,6 +21,10 @@ class ModuleParser : public Compiler::CompilerBase {
     using PhraseSink = std::function<void(AST::Phrase&&)>;
     void SetPhraseSink(PhraseSink sink) { Sink = std::move(sink); }
 
+    /// Plain notes are read by a direct reader that gives exactly what the grammar rules give;
+    /// turning it off makes the rules read every note (the tests compare the two).
+    void SetPlainNotesDirectly(bool on) { PlainNotesDirectly = on; }
+
     /// Parses the whole text; true when it parsed and no error has been reported on this parser.
     bool Parse();
     /// The module of the last successful Parse.
@@ -32,6 +36,7 @@ class ModuleParser : public Compiler::CompilerBase {
     std::string SourceText;
     std::optional<AST::Module> Result;
     PhraseSink Sink;
+    bool PlainNotesDirectly = true;
 };
 
 } // namespace TONARC::Parser

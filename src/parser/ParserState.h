@@ -25,6 +25,8 @@ struct ParserState {
     unsigned Depth = 0;
     // Takes each phrase as soon as it is parsed, when the caller asked for that.
     const std::function<void(AST::Phrase&&)>* PhraseSink = nullptr;
+    // Whether plain notes are read straight from the text; without it the rules read them.
+    bool PlainNotesDirectly = true;
     // Takes each phrase's notes while the phrase is parsed; reset once the phrase has been
     // handed to the phrase sink. Absent when the module keeps its phrases.
     AST::NodeArena* Arena = nullptr;

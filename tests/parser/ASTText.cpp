@@ -198,4 +198,93 @@ std::string ToText(const AST::Module& module) {
     return out;
 }
 
+namespace {
+
+std::string At(const char* tag, const AST::SourceLocation& l) {
+    return std::string(" ") + tag + std::to_string(l.Line) + ":" + std::to_string(l.Column);
+}
+
+void Positions(const AST::SimpleDuration& d, std::string& out) {
+    out += At("d", d.Location) + At("b", d.Base.Location);
+    if (d.Modifier) {
+        std::visit([&out](const auto& m) { out += At("m", m.Location); }, *d.Modifier);
+    }
+}
+
+void Positions(const AST::NoteSequence& sequence, std::string& out);
+
+void Positions(const AST::NodeVector<AST::NoteSequence>& sequences, std::string& out) {
+    for (const auto& s : sequences) {
+        Positions(s, out);
+    }
+}
+
+void Positions(const AST::NoteSequence& sequence, std::string& out) {
+    out += At("s", sequence.Location);
+    for (const auto& item : sequence.Notes) {
+        std::visit(
+            Overloaded{[&out](const AST::NoteAndDuration& n) {
+                           out += " " + Text(n) + "@" + std::to_string(n.Location.Line) + ":" +
+                                  std::to_string(n.Location.Column);
+                           if (const auto* number = std::get_if<AST::NoteNumber>(&n.Note)) {
+                               out += At("n", number->Location) + At("l", number->Name.Location);
+                               if (number->Octave) {
+                                   out += At("o", number->Octave->Location);
+                               }
+                           } else if (const auto* rest = std::get_if<AST::Rest>(&n.Note)) {
+                               out += At("r", rest->Location);
+                           }
+                           if (n.Duration) {
+                               std::visit(Overloaded{[&out](const AST::SimpleDuration& d) {
+                                                         Positions(d, out);
+                                                     },
+                                                     [&out](const AST::SimpleDurationSet& set) {
+                                                         out += At("t", set.Location);
+                                                         for (const auto& d : set.Durations) {
+                                                             Positions(d, out);
+                                                         }
+                                                     }},
+                                          *n.Duration);
+                           }
+                           if (n.Attribute) {
+                               out += At("a", n.Attribute->Location);
+                           }
+                       },
+                       [&out](const AST::ParallelNoteSequences& p) {
+                           out += At("p", p.Location);
+                           Positions(p.Sequences, out);
+                       },
+                       [&out](const auto& repeat) {
+                           out += At("x", repeat.Location);
+                           Positions(repeat.Sequences, out);
+                       }},
+            item);
+    }
+}
+
+void Positions(const AST::NoteSequenceBlock& block, std::string& out) {
+    for (const auto& element : block.Sequences) {
+        std::visit(Overloaded{[&out](const AST::NoteSequenceStatement& s) {
+                                  if (s.NoteSequence) {
+                                      Positions(*s.NoteSequence, out);
+                                  }
+                              },
+                              [&out](const AST::Box<AST::NoteSequenceBlockWithAttributes>& w) {
+                                  out += At("{", w->Location);
+                                  Positions(w->Block, out);
+                              }},
+                   element);
+    }
+}
+
+} // namespace
+
+std::string NotePositions(const AST::Module& module) {
+    std::string out;
+    for (const auto& p : module.Phrases) {
+        Positions(p.Block.Block, out);
+    }
+    return out;
+}
+
 } // namespace TONARC::Parser::Test

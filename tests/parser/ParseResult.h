@@ -30,12 +30,14 @@ struct ParseResult {
     std::string MessageText() const { return MessagesText(Messages); }
 };
 
-inline ParseResult ParseSource(const std::string& source, const std::string& name = "test.txt") {
+inline ParseResult ParseSource(const std::string& source, const std::string& name = "test.txt",
+                               bool plainNotesDirectly = true) {
     std::vector<Message::MessageItem> printed;
     ModuleParser parser(name, source, [&](const Message::MessageItem& item) {
         printed.push_back(item);
         return true;
     });
+    parser.SetPlainNotesDirectly(plainNotesDirectly);
     ParseResult result;
     result.Succeeded = parser.Parse();
     result.Messages = parser.GetMessages();

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "syntax_tree/AST.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace TONARC::Parser {
+
+/// Reads a note or rest in its plain forms straight from the text: a letter with accidentals
+/// and an octave, or "R", then blanks, an optional "/" with a length that is a number, a number
+/// with a divisor or a number with dots, and for a note a run of marks. It gives exactly the
+/// node the grammar rules give for such text and consumes exactly what they consume. Anything
+/// else - a comment, a tied length, a number with a leading zero or out of range, a "/" without
+/// a length - makes it decline without having changed anything, and the rules take over and
+/// report what is wrong.
+class PlainNote {
+  public:
+    PlainNote(const char* begin, const char* end, std::uint64_t line, std::uint64_t column)
+        : Cursor(begin), End(end), Line(line), LineStart(begin - column) {}
+
+    /// Fills the node and returns the number of bytes read, or 0 to decline.
+    std::size_t Read(AST::NoteAndDuration& node);
+
+  private:
+    AST::SourceLocation Here() const {
+        return {Line, static_cast<std::uint64_t>(Cursor - LineStart)};
+    }
+    bool At(char c) const { return Cursor != End && *Cursor == c; }
+    bool AtDigit() const { return Cursor != End && *Cursor >= '0' && *Cursor <= '9'; }
+    /// Skips blanks; false when a comment starts here.
+    bool SkipBlanks();
+    /// Reads a number the way the numeric constant rule does; nothing on a leading zero
+    /// before a digit or a value above the limit.
+    std::optional<std::uint64_t> ReadNumber(std::uint64_t limit);
+    bool ReadDuration(AST::NoteAndDuration& node);
+
+    const char* Cursor;
+    const char* End;
+    std::uint64_t Line;
+    const char* LineStart;
+};
+
+} // namespace TONARC::Parser

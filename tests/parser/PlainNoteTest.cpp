@@ -1,0 +1,64 @@
+// Plain notes are read straight from the text; these cases check that the direct reader gives
+// exactly the tree, positions and messages that the grammar rules give on their own.
+
+#include "ParseResult.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace TONARC::Parser::Test {
+namespace {
+
+std::string ReadFixture(const std::string& name) {
+    std::ifstream file(std::string(TONARC_PARSER_TEST_DATA) + "/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void ExpectSameAsTheRules(const std::string& source) {
+    const ParseResult direct = ParseSource(source, "test.txt", true);
+    const ParseResult rules = ParseSource(source, "test.txt", false);
+    EXPECT_EQ(direct.Succeeded, rules.Succeeded);
+    EXPECT_EQ(direct.MessageText(), rules.MessageText());
+    EXPECT_EQ(direct.Text(), rules.Text());
+    if (direct.Module && rules.Module) {
+        EXPECT_EQ(NotePositions(*direct.Module), NotePositions(*rules.Module));
+    }
+}
+
+TEST(PlainNoteTest, GivesWhatTheRulesGive) {
+    const char* const statements[] = {
+        // Plain forms, with blanks and line breaks wherever the rules allow them.
+        "C D E;", "Cs4 Df-1 E+2 Fsf Gff10;", "C/4 D/8. E/16.. F/4.3 G/2.0 A/1 B/0;",
+        "C / 4 ! D/\n8 ^~ E\t/\r\n16 !!!;", "R R/8 R / 2.;", "C!^~ D~~ E^^^^;", "C4.;",
+        "C/4.3.;", "C/4..3;", "C & E & G;", "(C D) & 2 * (E F) 3 % G;", "C/4294967295;",
+        "C2147483647 D-2147483648;", "C0 D+0 E-0;",
+        // Forms the reader leaves to the rules.
+        "C/(4 8);", "C /* tie */ / 4;", "C // to the end\n;", "C/ /* */ 4;", "C01;", "C/04;",
+        "C/4.03;", "C99999999999;", "C/4294967296;", "C-2147483649;", "C/;", "C/x;", "C/();",
+        "C-x;", "C+;", "R!;", "C 4;", "C/4 /8;", "C/4 //x\n;", "C! /*x*/;",
+        "C/4 /* never closed",
+    };
+    for (const char* statement : statements) {
+        SCOPED_TRACE(statement);
+        ExpectSameAsTheRules(std::string("phrase P {\n    ") + statement + "\n}\n");
+    }
+    // Notes right at the end of the text.
+    for (const char* end : {"phrase P { C", "phrase P { C/", "phrase P { C/4.", "phrase P { R"}) {
+        SCOPED_TRACE(end);
+        ExpectSameAsTheRules(end);
+    }
+    for (const char* fixture : {"song-200.txt", "song-200-comments.txt", "song-200-oneline.txt",
+                                "waltz.txt"}) {
+        SCOPED_TRACE(fixture);
+        const std::string song = ReadFixture(fixture);
+        ASSERT_FALSE(song.empty());
+        ExpectSameAsTheRules(song);
+    }
+}
+
+} // namespace
+} // namespace TONARC::Parser::Test
