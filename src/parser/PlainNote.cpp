@@ -84,8 +84,18 @@ bool PlainNote::ReadDuration(AST::NoteAndDuration& node) {
 }
 
 std::size_t PlainNote::Read(AST::NoteAndDuration& node) {
+    // The node is filled in place; if the reader declines part-way it is made fresh again.
+    const std::size_t read = Fill(node);
+    if (read == 0) {
+        const AST::SourceLocation location = node.Location;
+        node = AST::NoteAndDuration{};
+        node.Location = location;
+    }
+    return read;
+}
+
+std::size_t PlainNote::Fill(AST::NoteAndDuration& result) {
     const char* const begin = Cursor;
-    AST::NoteAndDuration result;
     result.Location = Here();
     if (At('R')) {
         ++Cursor;
@@ -141,7 +151,6 @@ std::size_t PlainNote::Read(AST::NoteAndDuration& node) {
     } else {
         return 0;
     }
-    node = std::move(result);
     return static_cast<std::size_t>(Cursor - begin);
 }
 

@@ -19,7 +19,8 @@ class PlainNote {
     PlainNote(const char* begin, const char* end, std::uint64_t line, std::uint64_t column)
         : Cursor(begin), End(end), Line(line), LineStart(begin - column) {}
 
-    /// Fills the node and returns the number of bytes read, or 0 to decline.
+    /// Fills the node, which holds nothing but its location, and returns the number of bytes
+    /// read; or returns 0 to decline and leaves the node as it was.
     std::size_t Read(AST::NoteAndDuration& node);
 
   private:
@@ -34,6 +35,7 @@ class PlainNote {
     /// before a digit or a value above the limit.
     std::optional<std::uint64_t> ReadNumber(std::uint64_t limit);
     bool ReadDuration(AST::NoteAndDuration& node);
+    std::size_t Fill(AST::NoteAndDuration& node);
 
     const char* Cursor;
     const char* End;
