@@ -128,7 +128,7 @@ struct Rest {
 };
 
 struct SimpleChord {
-    std::vector<NoteNumber> Notes;
+    NodeVector<NoteNumber> Notes;
     SourceLocation Location;
 };
 

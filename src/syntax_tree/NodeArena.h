@@ -93,6 +93,15 @@ template <typename T> class NodeAllocator {
     }
     NodeAllocator select_on_container_copy_construction() const { return NodeAllocator(); }
 
+    // An arena gives its memory back all at once, and the nodes in it hold nothing but other
+    // node vectors of the same arena and plain values: they are not destroyed one by one, which
+    // spares a walk over the whole tree of every phrase.
+    template <typename U> void destroy(U* p) noexcept {
+        if (Arena == nullptr) {
+            p->~U();
+        }
+    }
+
     template <typename U> bool operator==(const NodeAllocator<U>& other) const {
         return Arena == other.Arena;
     }
