@@ -2,6 +2,7 @@
 
 #include "Actions.h"
 #include "NoteSequenceGrammar.h"
+#include "NumberConversion.h"
 #include "ParserState.h"
 #include "Token.h"
 
@@ -73,7 +74,7 @@ template <> inline constexpr FirstBytes FirstBytesOf<NoteAndDuration>           
 
 inline bool CanStart(FirstBytes bytes, char c) {
     if (bytes == FirstBytes::Digit) {
-        return c >= '0' && c <= '9';
+        return IsDigit(c);
     }
     return (c >= 'A' && c <= 'G') || c == 'R';
 }

@@ -20,23 +20,15 @@ bool PlainNote::SkipBlanks() {
     return true;
 }
 
-std::optional<std::uint64_t> PlainNote::ReadNumber(std::uint64_t limit) {
+bool PlainNote::SkipNumber() {
     if (*Cursor == '0') {
-        if (Cursor + 1 != End && Cursor[1] >= '0' && Cursor[1] <= '9') {
-            return std::nullopt;
-        }
         ++Cursor;
-        return 0;
+        return !AtDigit();
     }
-    std::uint64_t value = 0;
     while (AtDigit()) {
-        value = value * 10 + static_cast<std::uint64_t>(*Cursor - '0');
-        if (value > limit) {
-            return std::nullopt;
-        }
         ++Cursor;
     }
-    return value;
+    return true;
 }
 
 bool PlainNote::ReadDuration(AST::NoteAndDuration& node) {
@@ -53,21 +45,31 @@ bool PlainNote::ReadDuration(AST::NoteAndDuration& node) {
     AST::SimpleDuration duration;
     duration.Location = Here();
     duration.Base.Location = duration.Location;
-    const auto base = ReadNumber(0xFFFFFFFFu);
+    const char* digits = Cursor;
+    if (!SkipNumber()) {
+        return false;
+    }
+    const auto base =
+        ToUnsigned(std::string_view(digits, static_cast<std::size_t>(Cursor - digits)));
     if (!base) {
         return false;
     }
-    duration.Base.Number = static_cast<std::uint32_t>(*base);
+    duration.Base.Number = *base;
     if (At('.')) {
-        if (Cursor + 1 != End && Cursor[1] >= '0' && Cursor[1] <= '9') {
+        if (DigitFollows()) {
             ++Cursor;
             AST::SimpleDurationModifier modifier;
             modifier.Location = Here();
-            const auto number = ReadNumber(0xFFFFFFFFu);
+            digits = Cursor;
+            if (!SkipNumber()) {
+                return false;
+            }
+            const auto number =
+                ToUnsigned(std::string_view(digits, static_cast<std::size_t>(Cursor - digits)));
             if (!number) {
                 return false;
             }
-            modifier.Number = static_cast<std::uint32_t>(*number);
+            modifier.Number = *number;
             duration.Modifier.emplace(std::in_place_index<0>, modifier);
         } else {
             AST::SimpleDurationModifierDots dots;
@@ -113,21 +115,23 @@ std::size_t PlainNote::Fill(AST::NoteAndDuration& result) {
             number.Name.Minor += *Cursor == 's' ? 1 : -1;
             ++Cursor;
         }
-        const bool signedOctave =
-            (At('+') || At('-')) && Cursor + 1 != End && Cursor[1] >= '0' && Cursor[1] <= '9';
+        const bool signedOctave = (At('+') || At('-')) && DigitFollows();
         if (signedOctave || AtDigit()) {
             AST::NoteOctave octave;
             octave.Location = Here();
-            const bool negative = At('-');
+            const char* text = Cursor;
             if (signedOctave) {
                 ++Cursor;
             }
-            const auto value = ReadNumber(negative ? 0x80000000u : 0x7FFFFFFFu);
+            if (!SkipNumber()) {
+                return 0;
+            }
+            const auto value =
+                ToSigned(std::string_view(text, static_cast<std::size_t>(Cursor - text)));
             if (!value) {
                 return 0;
             }
-            octave.Value = static_cast<int>(negative ? -static_cast<std::int64_t>(*value)
-                                                     : static_cast<std::int64_t>(*value));
+            octave.Value = *value;
             number.Octave = octave;
         }
         result.Note.emplace<1>(number);

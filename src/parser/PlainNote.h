@@ -1,9 +1,10 @@
 #pragma once
 
+#include "NumberConversion.h"
 #include "syntax_tree/AST.h"
 
 #include <cstdint>
-#include <optional>
+#include <string_view>
 
 namespace TONARC::Parser {
 
@@ -28,12 +29,13 @@ class PlainNote {
         return {Line, static_cast<std::uint64_t>(Cursor - LineStart)};
     }
     bool At(char c) const { return Cursor != End && *Cursor == c; }
-    bool AtDigit() const { return Cursor != End && *Cursor >= '0' && *Cursor <= '9'; }
+    bool AtDigit() const { return Cursor != End && IsDigit(*Cursor); }
+    bool DigitFollows() const { return Cursor + 1 < End && IsDigit(Cursor[1]); }
     /// Skips blanks; false when a comment starts here.
     bool SkipBlanks();
-    /// Reads a number the way the numeric constant rule does; nothing on a leading zero
-    /// before a digit or a value above the limit.
-    std::optional<std::uint64_t> ReadNumber(std::uint64_t limit);
+    /// Passes over a number the way the numeric constant rule does; false on a leading zero
+    /// before a digit, which the rule reports.
+    bool SkipNumber();
     bool ReadDuration(AST::NoteAndDuration& node);
     std::size_t Fill(AST::NoteAndDuration& node);
 

@@ -1,5 +1,6 @@
 #include "Token.h"
 
+#include "NumberConversion.h"
 #include "Utf8.h"
 
 #include <cstring>
@@ -13,8 +14,6 @@ const std::string EndOfText = "<EOF>";
 bool IsWhitespace(char c) {
     return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f';
 }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Skips whitespace and comments; false when a block comment runs to the end of the text.
 bool SkipSeparators(const char*& p, const char* end) {
