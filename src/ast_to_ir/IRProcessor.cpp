@@ -1,6 +1,6 @@
 #include "IRProcessor.h"
 
-#include "Limits.h"
+#include "ir/Limits.h"
 #include "diagnostics/Exceptions.h"
 
 #include <string>

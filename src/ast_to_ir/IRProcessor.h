@@ -2,7 +2,7 @@
 
 #include "IAttributeProcessor.h"
 #include "IAttributeProcessorFactory.h"
-#include "Limits.h"
+#include "ir/Limits.h"
 #include "diagnostics/CompilerBase.h"
 #include "ir/IR.h"
 
@@ -27,7 +27,7 @@ class IRProcessor : public Compiler::CompilerBase {
     /// With a registry of known attributes, and the most block elements that the module may
     /// hold with the copies.
     IRProcessor(IR::Module module, Message::MessageCallback callback,
-                AttributeProcessorMap processors, std::uint64_t maxEvents = AST2IR::MaxEvents);
+                AttributeProcessorMap processors, std::uint64_t maxEvents = IR::MaxEvents);
 
     /// Walks every composition; true without errors.
     bool Process();

@@ -1,6 +1,6 @@
 #include "Phrase2IR.h"
 
-#include "Limits.h"
+#include "ir/Limits.h"
 #include "diagnostics/Exceptions.h"
 
 #include <algorithm>
@@ -14,6 +14,8 @@ namespace TONARC::AST2IR {
 using Message::MessageID;
 using Message::MessageKind;
 using Message::SourceLocation;
+using IR::MaxEvents;
+using IR::MaxTime;
 
 namespace {
 

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "ir/Limits.h"
+
 #include <cstdint>
 #include <string>
 
 namespace TONARC::IR2MIDI {
 
-/// Times are 32-bit ticks in the MIDI model; anything later cannot be written.
-inline constexpr std::int64_t MaxTime = 2147483647;
+using IR::MaxEvents;
+using IR::MaxTime;
 inline constexpr std::int64_t MinTime = -MaxTime - 1;
-/// The most events one compilation places, so a runaway repeat stops before memory runs out.
-inline constexpr std::uint64_t MaxEvents = 16777216;
 
 /// Shared by every track of one compilation.
 struct PlacementLimits {

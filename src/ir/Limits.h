@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+
+namespace TONARC::IR {
+
+/// The latest tick an event may start or end at: times are signed 32-bit ticks from the
+/// phrase converter through to the MIDI model.
+inline constexpr std::int64_t MaxTime = 2147483647;
+/// The most events one module may hold in all its blocks, and the most MIDI events one
+/// compilation places, so that a runaway repeat stops before memory runs out.
+inline constexpr std::uint64_t MaxEvents = 16777216;
+
+} // namespace TONARC::IR
