@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace TONARC::Parser::Grammar {
@@ -146,6 +147,37 @@ template <typename Node> struct BuildsNode : maybe_nothing {
     }
 };
 
+// The groups of a sequence, one or more as the rule has them; with plain notes read directly,
+// a group that is one plain note is read straight from the text, and the rules read the rest.
+template <typename Rule, apply_mode A, rewind_mode M, template <typename...> class Actions,
+          template <typename...> class Control, typename Input>
+bool MatchGroups(Input& in, ParserState& state, AST::NoteSequence& node) {
+    if constexpr (A != apply_mode::action) {
+        return tao::pegtl::match<Rule, A, M, Actions, Control>(in, state, node);
+    } else {
+        if (!state.PlainNotesDirectly) {
+            return tao::pegtl::match<Rule, A, M, Actions, Control>(in, state, node);
+        }
+        using Group = Padded<ParallelNoteSequences>;
+        static_assert(std::is_base_of_v<plus<Group>, NoteSequence>);
+        bool matched = false;
+        for (;;) {
+            auto& at = in.iterator();
+            PlainNote reader(at.data, in.end(), at.line, at.column - 1);
+            if (const std::size_t read = reader.ReadGroup(node.Notes)) {
+                at.data += read;
+                at.byte += read;
+                at.line = reader.CurrentLine();
+                at.column = reader.CurrentColumn() + 1;
+            } else if (!Control<Group>::template match<A, rewind_mode::required, Actions, Control>(
+                           in, state, node)) {
+                return matched;
+            }
+            matched = true;
+        }
+    }
+}
+
 // A statement's or a parenthesised sequence collects its groups in a spare vector and keeps
 // an exact copy: one allocation per sequence instead of one per doubling.
 template <> struct Action<NoteSequence> : maybe_nothing {
@@ -155,7 +187,7 @@ template <> struct Action<NoteSequence> : maybe_nothing {
         AST::NoteSequence node;
         node.Location = ParserState::Location(in.iterator());
         node.Notes = state.TakeItemVector();
-        if (!tao::pegtl::match<Rule, A, M, Actions, Control>(in, state, node)) {
+        if (!MatchGroups<Rule, A, M, Actions, Control>(in, state, node)) {
             state.GiveBackItemVector(std::move(node.Notes));
             return false;
         }

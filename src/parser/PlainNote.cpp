@@ -42,7 +42,7 @@ bool PlainNote::ReadDuration(AST::NoteAndDuration& node) {
     if (!SkipBlanks() || !AtDigit()) {
         return false;
     }
-    AST::SimpleDuration duration;
+    auto& duration = std::get<0>(node.Duration.emplace(std::in_place_index<0>));
     duration.Location = Here();
     duration.Base.Location = duration.Location;
     const char* digits = Cursor;
@@ -58,7 +58,7 @@ bool PlainNote::ReadDuration(AST::NoteAndDuration& node) {
     if (At('.')) {
         if (DigitFollows()) {
             ++Cursor;
-            AST::SimpleDurationModifier modifier;
+            auto& modifier = std::get<0>(duration.Modifier.emplace(std::in_place_index<0>));
             modifier.Location = Here();
             digits = Cursor;
             if (!SkipNumber()) {
@@ -70,18 +70,15 @@ bool PlainNote::ReadDuration(AST::NoteAndDuration& node) {
                 return false;
             }
             modifier.Number = *number;
-            duration.Modifier.emplace(std::in_place_index<0>, modifier);
         } else {
-            AST::SimpleDurationModifierDots dots;
+            auto& dots = std::get<1>(duration.Modifier.emplace(std::in_place_index<1>));
             dots.Location = Here();
             while (At('.')) {
                 ++Cursor;
                 ++dots.Count;
             }
-            duration.Modifier.emplace(std::in_place_index<1>, dots);
         }
     }
-    node.Duration.emplace(std::in_place_index<0>, duration);
     return SkipBlanks();
 }
 
@@ -96,17 +93,40 @@ std::size_t PlainNote::Read(AST::NoteAndDuration& node) {
     return read;
 }
 
+std::size_t PlainNote::ReadGroup(AST::NodeVector<AST::NoteSequenceItem>& items) {
+    const char* const begin = Cursor;
+    if (!SkipBlanks() || Cursor == End || !((*Cursor >= 'A' && *Cursor <= 'G') || *Cursor == 'R')) {
+        return 0;
+    }
+    auto& group = std::get<1>(items.emplace_back(std::in_place_index<1>));
+    group.Location = Here();
+    group.Sequences.reserve(1);
+    auto& sequence = group.Sequences.emplace_back();
+    sequence.Location = group.Location;
+    sequence.Notes.reserve(1);
+    auto& note = std::get<0>(sequence.Notes.emplace_back(std::in_place_index<0>));
+    // Blanks after the note have been read with it, and a comment makes it decline, so an "&"
+    // would stand right here.
+    if (Fill(note) == 0 || At('&')) {
+        items.pop_back();
+        return 0;
+    }
+    return static_cast<std::size_t>(Cursor - begin);
+}
+
 std::size_t PlainNote::Fill(AST::NoteAndDuration& result) {
+    // Every part is written straight into the node: building a part aside and copying it in
+    // costs more than the reading itself.
     const char* const begin = Cursor;
     result.Location = Here();
     if (At('R')) {
         ++Cursor;
-        result.Note.emplace<0>(AST::Rest{result.Location});
+        result.Note.emplace<0>().Location = result.Location;
         if (!ReadDuration(result)) {
             return 0;
         }
     } else if (Cursor != End && *Cursor >= 'A' && *Cursor <= 'G') {
-        AST::NoteNumber number;
+        AST::NoteNumber& number = result.Note.emplace<1>();
         number.Location = result.Location;
         number.Name.Name = *Cursor;
         number.Name.Location = result.Location;
@@ -117,7 +137,7 @@ std::size_t PlainNote::Fill(AST::NoteAndDuration& result) {
         }
         const bool signedOctave = (At('+') || At('-')) && DigitFollows();
         if (signedOctave || AtDigit()) {
-            AST::NoteOctave octave;
+            AST::NoteOctave& octave = number.Octave.emplace();
             octave.Location = Here();
             const char* text = Cursor;
             if (signedOctave) {
@@ -132,14 +152,12 @@ std::size_t PlainNote::Fill(AST::NoteAndDuration& result) {
                 return 0;
             }
             octave.Value = *value;
-            number.Octave = octave;
         }
-        result.Note.emplace<1>(number);
         if (!ReadDuration(result)) {
             return 0;
         }
         if (At('!') || At('^') || At('~')) {
-            AST::NoteAttribute marks;
+            AST::NoteAttribute& marks = result.Attribute.emplace();
             marks.Location = Here();
             while (At('!') || At('^') || At('~')) {
                 marks.Accent += *Cursor == '!';
@@ -147,7 +165,6 @@ std::size_t PlainNote::Fill(AST::NoteAndDuration& result) {
                 marks.Tenuto += *Cursor == '~';
                 ++Cursor;
             }
-            result.Attribute = marks;
             if (!SkipBlanks()) {
                 return 0;
             }

@@ -24,6 +24,16 @@ class PlainNote {
     /// read; or returns 0 to decline and leaves the node as it was.
     std::size_t Read(AST::NoteAndDuration& node);
 
+    /// Reads the blanks before a group of notes and the group itself when it is one plain note
+    /// that no "&" joins to another: appends the group the rules would append - a group of one
+    /// sequence of one note, all three located at the note - and returns the number of bytes
+    /// read. Returns 0 and leaves the items as they were when the rules must read the group.
+    std::size_t ReadGroup(AST::NodeVector<AST::NoteSequenceItem>& items);
+
+    /// Where the reader stopped, as line and column from 0.
+    std::uint64_t CurrentLine() const { return Line; }
+    std::uint64_t CurrentColumn() const { return static_cast<std::uint64_t>(Cursor - LineStart); }
+
   private:
     AST::SourceLocation Here() const {
         return {Line, static_cast<std::uint64_t>(Cursor - LineStart)};

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -173,6 +174,14 @@ static_assert(std::is_same_v<std::variant_alternative_t<1, NoteVariant>, NoteNum
 static_assert(std::is_same_v<std::variant_alternative_t<1, DurationVariant>, SimpleDurationSet>);
 
 struct NoteAndDuration {
+    // Provided, so that a note made empty for the parser to fill is not first cleared byte by
+    // byte: every member starts out empty by its own constructor.
+    NoteAndDuration() noexcept {}
+    NoteAndDuration(NoteVariant note, std::optional<DurationVariant> duration,
+                    std::optional<NoteAttribute> attribute, SourceLocation location)
+        : Note(std::move(note)), Duration(std::move(duration)), Attribute(attribute),
+          Location(location) {}
+
     NoteVariant Note;
     std::optional<DurationVariant> Duration;
     std::optional<NoteAttribute> Attribute;
