@@ -31,18 +31,7 @@ bool PlainNote::SkipNumber() {
     return true;
 }
 
-bool PlainNote::ReadDuration(AST::NoteAndDuration& node) {
-    if (!SkipBlanks()) {
-        return false;
-    }
-    if (!At('/')) {
-        return true;
-    }
-    ++Cursor;
-    if (!SkipBlanks() || !AtDigit()) {
-        return false;
-    }
-    auto& duration = std::get<0>(node.Duration.emplace(std::in_place_index<0>));
+bool PlainNote::ReadSimpleDuration(AST::SimpleDuration& duration) {
     duration.Location = Here();
     duration.Base.Location = duration.Location;
     const char* digits = Cursor;
@@ -78,6 +67,41 @@ bool PlainNote::ReadDuration(AST::NoteAndDuration& node) {
                 ++dots.Count;
             }
         }
+    }
+    return true;
+}
+
+bool PlainNote::ReadDuration(AST::NoteAndDuration& node) {
+    if (!SkipBlanks()) {
+        return false;
+    }
+    if (!At('/')) {
+        return true;
+    }
+    ++Cursor;
+    if (!SkipBlanks()) {
+        return false;
+    }
+    if (At('(')) {
+        // A tied length: lengths with blanks between them, in parentheses.
+        auto& set = std::get<1>(node.Duration.emplace(std::in_place_index<1>));
+        set.Location = Here();
+        ++Cursor;
+        if (!SkipBlanks()) {
+            return false;
+        }
+        while (AtDigit()) {
+            if (!ReadSimpleDuration(set.Durations.emplace_back()) || !SkipBlanks()) {
+                return false;
+            }
+        }
+        if (set.Durations.empty() || !At(')')) {
+            return false;
+        }
+        ++Cursor;
+    } else if (!AtDigit() ||
+               !ReadSimpleDuration(std::get<0>(node.Duration.emplace(std::in_place_index<0>)))) {
+        return false;
     }
     return SkipBlanks();
 }

@@ -9,12 +9,12 @@
 namespace TONARC::Parser {
 
 /// Reads a note or rest in its plain forms straight from the text: a letter with accidentals
-/// and an octave, or "R", then blanks, an optional "/" with a length that is a number, a number
-/// with a divisor or a number with dots, and for a note a run of marks. It gives exactly the
-/// node the grammar rules give for such text and consumes exactly what they consume. Anything
-/// else - a comment, a tied length, a number with a leading zero or out of range, a "/" without
-/// a length - makes it decline without having changed anything, and the rules take over and
-/// report what is wrong.
+/// and an octave, or "R", then blanks, an optional "/" with a length - a number, a number with
+/// a divisor or a number with dots, or such lengths tied in parentheses - and for a note a run
+/// of marks. It gives exactly the node the grammar rules give for such text and consumes
+/// exactly what they consume. Anything else - a comment, a number with a leading zero or out
+/// of range, a "/" without a length, an unclosed tie - makes it decline without having changed
+/// anything, and the rules take over and report what is wrong.
 class PlainNote {
   public:
     PlainNote(const char* begin, const char* end, std::uint64_t line, std::uint64_t column)
@@ -46,6 +46,7 @@ class PlainNote {
     /// Passes over a number the way the numeric constant rule does; false on a leading zero
     /// before a digit, which the rule reports.
     bool SkipNumber();
+    bool ReadSimpleDuration(AST::SimpleDuration& duration);
     bool ReadDuration(AST::NoteAndDuration& node);
     std::size_t Fill(AST::NoteAndDuration& node);
 

@@ -27,8 +27,6 @@ constexpr bool FreeOnReset = false;
 
 } // namespace
 
-thread_local NodeArena* NodeArena::CurrentArena = nullptr;
-
 void* NodeArena::AllocateInNewChunk(std::size_t bytes, std::size_t alignment) {
     if (Next != nullptr) {
         ++CurrentChunk;

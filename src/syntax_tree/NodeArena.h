@@ -37,7 +37,9 @@ class NodeArena {
 
   private:
     friend class NodeArenaScope;
-    static thread_local NodeArena* CurrentArena;
+    // Defined here with its constant initial value, so that reading it is a plain load and not
+    // a call that checks whether it has been initialised.
+    static inline thread_local NodeArena* CurrentArena = nullptr;
 
     void* AllocateInNewChunk(std::size_t bytes, std::size_t alignment);
 
