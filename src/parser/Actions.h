@@ -178,24 +178,54 @@ bool MatchGroups(Input& in, ParserState& state, AST::NoteSequence& node) {
     }
 }
 
-// A statement's or a parenthesised sequence collects its groups in a spare vector and keeps
-// an exact copy: one allocation per sequence instead of one per doubling.
+// Moves a sequence's items into a vector of their exact size. Most items are groups, moved as
+// such rather than through the variant's general move.
+inline AST::NodeVector<AST::NoteSequenceItem> ExactCopy(AST::NodeVector<AST::NoteSequenceItem>& from) {
+    AST::NodeVector<AST::NoteSequenceItem> items;
+    items.reserve(from.size());
+    for (auto& item : from) {
+        if (auto* group = std::get_if<1>(&item)) {
+            items.emplace_back(std::in_place_index<1>, std::move(*group));
+        } else {
+            items.push_back(std::move(item));
+        }
+    }
+    return items;
+}
+
+// A sequence's items are collected so that each finished sequence costs one allocation of
+// about its size instead of one per doubling. In a phrase's arena they go straight into a
+// vector of the size the last sequence of the same kind had, which is right for most songs;
+// one that turns out far smaller is copied to its size. On the heap they are collected in a
+// spare vector and copied to their exact size.
 template <> struct Action<NoteSequence> : maybe_nothing {
     template <typename Rule, apply_mode A, rewind_mode M, template <typename...> class Actions,
               template <typename...> class Control, typename Input, typename Parent>
     static bool match(Input& in, ParserState& state, Parent& parent) {
         AST::NoteSequence node;
         node.Location = ParserState::Location(in.iterator());
-        node.Notes = state.TakeItemVector();
-        if (!MatchGroups<Rule, A, M, Actions, Control>(in, state, node)) {
+        if (state.Arena != nullptr) {
+            std::size_t& expected = std::is_same_v<Parent, AST::NoteSequenceStatement>
+                                        ? state.ExpectedStatementItems
+                                        : state.ExpectedNestedItems;
+            node.Notes.reserve(expected);
+            if (!MatchGroups<Rule, A, M, Actions, Control>(in, state, node)) {
+                return false;
+            }
+            expected = std::min(node.Notes.size(), ParserState::MaxExpectedItems);
+            if (node.Notes.size() * 2 < node.Notes.capacity()) {
+                node.Notes = ExactCopy(node.Notes);
+            }
+        } else {
+            node.Notes = state.TakeItemVector();
+            if (!MatchGroups<Rule, A, M, Actions, Control>(in, state, node)) {
+                state.GiveBackItemVector(std::move(node.Notes));
+                return false;
+            }
+            auto items = ExactCopy(node.Notes);
             state.GiveBackItemVector(std::move(node.Notes));
-            return false;
+            node.Notes = std::move(items);
         }
-        AST::NodeVector<AST::NoteSequenceItem> items;
-        items.reserve(node.Notes.size());
-        std::move(node.Notes.begin(), node.Notes.end(), std::back_inserter(items));
-        state.GiveBackItemVector(std::move(node.Notes));
-        node.Notes = std::move(items);
         if constexpr (A == apply_mode::action) {
             Store(parent, std::move(node));
         }

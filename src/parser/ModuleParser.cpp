@@ -25,8 +25,10 @@ bool ModuleParser::Parse() {
     module.Name = SourceName;
     tao::pegtl::memory_input<tao::pegtl::tracking_mode::eager> in(
         SourceText.data(), SourceText.data() + SourceText.size(), SourceName);
-    ParserState state{*this, SourceName, SourceText.data() + SourceText.size(), 0,
-                      Sink ? &Sink : nullptr, PlainNotesDirectly, Sink ? &arena : nullptr, {}};
+    ParserState state(*this, SourceName, SourceText.data() + SourceText.size());
+    state.PhraseSink = Sink ? &Sink : nullptr;
+    state.PlainNotesDirectly = PlainNotesDirectly;
+    state.Arena = Sink ? &arena : nullptr;
     try {
         tao::pegtl::parse<Grammar::Module, Grammar::Action, Grammar::ErrorControl>(in, state,
                                                                                    module);

@@ -19,6 +19,9 @@ inline constexpr unsigned MaxNestingDepth = 256;
 /// What every rule of one parse shares besides the cursor: where messages go and how deep the
 /// current construct is nested.
 struct ParserState {
+    ParserState(Compiler::CompilerBase& parser, const std::string& sourceName, const char* end)
+        : Parser(parser), SourceName(sourceName), End(end) {}
+
     Compiler::CompilerBase& Parser;
     const std::string& SourceName;
     const char* End;
@@ -30,6 +33,11 @@ struct ParserState {
     // Takes each phrase's notes while the phrase is parsed; reset once the phrase has been
     // handed to the phrase sink. Absent when the module keeps its phrases.
     AST::NodeArena* Arena = nullptr;
+    // How many items the last statement and the last sequence in parentheses had, at most
+    // MaxExpectedItems: sequences in the arena start out with room for that many.
+    static constexpr std::size_t MaxExpectedItems = 256;
+    std::size_t ExpectedStatementItems = 1;
+    std::size_t ExpectedNestedItems = 1;
     // Spare vectors that collect the items of a sequence while it is parsed, so that each
     // finished sequence gets one allocation of its exact size. They live on the heap: they
     // outlive every reset of the arena.

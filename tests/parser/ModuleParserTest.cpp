@@ -401,5 +401,46 @@ TEST(ModuleParserTest, PhraseSinkTakesEachPhraseUntilAnErrorIsReported) {
     EXPECT_EQ(taken, std::vector<std::string>{"P:1"});
 }
 
+// A phrase rendered on its own, with its notes' positions.
+std::string PhraseText(const AST::Phrase& phrase) {
+    AST::Module module;
+    module.Phrases.push_back(phrase);
+    return ToText(module) + "\n" + NotePositions(module);
+}
+
+// Phrases handed over one by one are built in memory reused for every phrase, with sequences
+// sized from the one before; they must be the very trees the module keeps.
+TEST(ModuleParserTest, PhraseSinkGetsTheTreesTheModuleKeeps) {
+    std::string mixed = "phrase Sizes {\n";
+    for (const int length : {300, 1, 2, 17, 300, 300, 3, 256, 257, 1}) {
+        for (int i = 0; i < length; ++i) {
+            mixed += i % 5 == 0 ? "(C D) " : i % 7 == 0 ? "2 * (E F/8 G) " : "A/(4 8)! ";
+        }
+        mixed += "(";
+        for (int i = 0; i < length; ++i) {
+            mixed += i % 3 == 0 ? "C & E " : "R/2. ";
+        }
+        mixed += ");\n";
+    }
+    mixed += "[a] { B; { (C) (D E F); } }\n}\nphrase Empty { }\nphrase One { C; }\n";
+    for (const std::string& source :
+         {mixed, ReadFixture("song-200.txt"), ReadFixture("waltz.txt"),
+          ReadFixture("song-200-comments.txt")}) {
+        ModuleParser whole("a.txt", source, {});
+        ASSERT_TRUE(whole.Parse());
+        std::vector<std::string> kept;
+        for (const auto& phrase : whole.GetModule()->Phrases) {
+            kept.push_back(PhraseText(phrase));
+        }
+        std::vector<std::string> taken;
+        ModuleParser streaming("a.txt", source, {});
+        streaming.SetPhraseSink(
+            [&taken](AST::Phrase&& phrase) { taken.push_back(PhraseText(phrase)); });
+        ASSERT_TRUE(streaming.Parse());
+        ASSERT_FALSE(kept.empty());
+        EXPECT_EQ(taken, kept);
+    }
+}
+
 } // namespace
 } // namespace TONARC::Parser::Test

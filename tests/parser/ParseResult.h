@@ -3,6 +3,8 @@
 #include "ASTText.h"
 #include "parser/ModuleParser.h"
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,14 @@ inline std::string MessagesText(const std::vector<Message::MessageItem>& message
         }
     }
     return out;
+}
+
+/// A source text from the parser's test data.
+inline std::string ReadFixture(const std::string& name) {
+    std::ifstream file(std::string(TONARC_PARSER_TEST_DATA) + "/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
 }
 
 struct ParseResult {

@@ -5,18 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 namespace TONARC::Parser::Test {
 namespace {
-
-std::string ReadFixture(const std::string& name) {
-    std::ifstream file(std::string(TONARC_PARSER_TEST_DATA) + "/" + name, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 void ExpectSameAsTheRules(const std::string& source) {
     const ParseResult direct = ParseSource(source, "test.txt", true);

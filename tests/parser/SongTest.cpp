@@ -2,20 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <variant>
 
 namespace TONARC::Parser::Test {
 namespace {
-
-std::string ReadFixture(const std::string& name) {
-    std::ifstream file(std::string(TONARC_PARSER_TEST_DATA) + "/" + name, std::ios::binary);
-    EXPECT_TRUE(file) << name;
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 std::size_t CountNoteItems(const AST::NoteSequence& s);
 
