@@ -121,8 +121,8 @@ inline void StoreNode(ParserState& state, AST::Module& module, AST::Phrase&& phr
             (*state.PhraseSink)(std::move(taken));
         }
         // The phrase is gone, and with it everything its notes took from the arena.
-        if (state.Arena != nullptr) {
-            state.Arena->Reset();
+        if (state.PhraseArena != nullptr) {
+            state.PhraseArena->Reset();
         }
     }
 }
@@ -178,7 +178,7 @@ bool MatchGroups(Input& in, ParserState& state, AST::NoteSequence& node) {
     }
 }
 
-// Moves a sequence's items into a vector of their exact size. Most items are groups, moved as
+// Moves a sequence's items into a vector of their exact size. The items are groups, moved as
 // such rather than through the variant's general move.
 inline AST::NodeVector<AST::NoteSequenceItem> ExactCopy(AST::NodeVector<AST::NoteSequenceItem>& from) {
     AST::NodeVector<AST::NoteSequenceItem> items;
@@ -193,38 +193,25 @@ inline AST::NodeVector<AST::NoteSequenceItem> ExactCopy(AST::NodeVector<AST::Not
     return items;
 }
 
-// A sequence's items are collected so that each finished sequence costs one allocation of
-// about its size instead of one per doubling. In a phrase's arena they go straight into a
-// vector of the size the last sequence of the same kind had, which is right for most songs;
-// one that turns out far smaller is copied to its size. On the heap they are collected in a
-// spare vector and copied to their exact size.
+// A sequence's items go straight into a vector with room for as many as the last sequence of
+// the same kind had, which is right for most songs: one allocation per sequence instead of one
+// per doubling. One that turns out far smaller is copied to its size.
 template <> struct Action<NoteSequence> : maybe_nothing {
     template <typename Rule, apply_mode A, rewind_mode M, template <typename...> class Actions,
               template <typename...> class Control, typename Input, typename Parent>
     static bool match(Input& in, ParserState& state, Parent& parent) {
         AST::NoteSequence node;
         node.Location = ParserState::Location(in.iterator());
-        if (state.Arena != nullptr) {
-            std::size_t& expected = std::is_same_v<Parent, AST::NoteSequenceStatement>
-                                        ? state.ExpectedStatementItems
-                                        : state.ExpectedNestedItems;
-            node.Notes.reserve(expected);
-            if (!MatchGroups<Rule, A, M, Actions, Control>(in, state, node)) {
-                return false;
-            }
-            expected = std::min(node.Notes.size(), ParserState::MaxExpectedItems);
-            if (node.Notes.size() * 2 < node.Notes.capacity()) {
-                node.Notes = ExactCopy(node.Notes);
-            }
-        } else {
-            node.Notes = state.TakeItemVector();
-            if (!MatchGroups<Rule, A, M, Actions, Control>(in, state, node)) {
-                state.GiveBackItemVector(std::move(node.Notes));
-                return false;
-            }
-            auto items = ExactCopy(node.Notes);
-            state.GiveBackItemVector(std::move(node.Notes));
-            node.Notes = std::move(items);
+        std::size_t& expected = std::is_same_v<Parent, AST::NoteSequenceStatement>
+                                    ? state.ExpectedStatementItems
+                                    : state.ExpectedNestedItems;
+        node.Notes.reserve(expected);
+        if (!MatchGroups<Rule, A, M, Actions, Control>(in, state, node)) {
+            return false;
+        }
+        expected = std::min(node.Notes.size(), ParserState::MaxExpectedItems);
+        if (node.Notes.size() * 2 < node.Notes.capacity()) {
+            node.Notes = ExactCopy(node.Notes);
         }
         if constexpr (A == apply_mode::action) {
             Store(parent, std::move(node));

@@ -7,6 +7,7 @@
 
 #include <tao/pegtl.hpp>
 
+#include <memory>
 #include <utility>
 
 namespace TONARC::Parser {
@@ -17,10 +18,10 @@ ModuleParser::ModuleParser(std::string sourceName, std::string sourceText,
       SourceText(std::move(sourceText)) {}
 
 bool ModuleParser::Parse() {
-    // Phrases handed to a sink one by one take their notes from an arena that is reused for
-    // every phrase; a module that keeps its phrases keeps them on the heap.
-    AST::NodeArena arena;
-    AST::NodeArenaScope scope(Sink ? &arena : nullptr);
+    // The notes are taken from an arena: one the module keeps, or, for phrases handed to a
+    // sink one by one, one reused for every phrase.
+    auto memory = std::make_shared<AST::NodeArena>();
+    AST::NodeArenaScope scope(memory.get());
     AST::Module module;
     module.Name = SourceName;
     tao::pegtl::memory_input<tao::pegtl::tracking_mode::eager> in(
@@ -28,7 +29,7 @@ bool ModuleParser::Parse() {
     ParserState state(*this, SourceName, SourceText.data() + SourceText.size());
     state.PhraseSink = Sink ? &Sink : nullptr;
     state.PlainNotesDirectly = PlainNotesDirectly;
-    state.Arena = Sink ? &arena : nullptr;
+    state.PhraseArena = Sink ? memory.get() : nullptr;
     try {
         tao::pegtl::parse<Grammar::Module, Grammar::Action, Grammar::ErrorControl>(in, state,
                                                                                    module);
@@ -38,6 +39,9 @@ bool ModuleParser::Parse() {
     }
     if (HasErrors()) {
         return false;
+    }
+    if (!Sink) {
+        module.Memory = std::move(memory);
     }
     Result = std::move(module);
     return true;

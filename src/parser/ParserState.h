@@ -8,8 +8,6 @@
 #include <cstddef>
 #include <functional>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace TONARC::Parser {
 
@@ -30,33 +28,14 @@ struct ParserState {
     const std::function<void(AST::Phrase&&)>* PhraseSink = nullptr;
     // Whether plain notes are read straight from the text; without it the rules read them.
     bool PlainNotesDirectly = true;
-    // Takes each phrase's notes while the phrase is parsed; reset once the phrase has been
-    // handed to the phrase sink. Absent when the module keeps its phrases.
-    AST::NodeArena* Arena = nullptr;
+    // The arena of the phrases handed to the phrase sink, reset once each phrase has been
+    // handed over. Absent when the module keeps its phrases and their arena.
+    AST::NodeArena* PhraseArena = nullptr;
     // How many items the last statement and the last sequence in parentheses had, at most
-    // MaxExpectedItems: sequences in the arena start out with room for that many.
+    // MaxExpectedItems: new sequences start out with room for that many.
     static constexpr std::size_t MaxExpectedItems = 256;
     std::size_t ExpectedStatementItems = 1;
     std::size_t ExpectedNestedItems = 1;
-    // Spare vectors that collect the items of a sequence while it is parsed, so that each
-    // finished sequence gets one allocation of its exact size. They live on the heap: they
-    // outlive every reset of the arena.
-    std::vector<AST::NodeVector<AST::NoteSequenceItem>> SpareItemVectors;
-
-    AST::NodeVector<AST::NoteSequenceItem> TakeItemVector() {
-        if (SpareItemVectors.empty()) {
-            return AST::NodeVector<AST::NoteSequenceItem>(
-                AST::NodeAllocator<AST::NoteSequenceItem>(nullptr));
-        }
-        auto items = std::move(SpareItemVectors.back());
-        SpareItemVectors.pop_back();
-        return items;
-    }
-
-    void GiveBackItemVector(AST::NodeVector<AST::NoteSequenceItem>&& items) {
-        items.clear();
-        SpareItemVectors.push_back(std::move(items));
-    }
 
     /// PEGTL counts columns from 1; our columns count bytes from 0.
     template <typename Iterator> static Message::SourceLocation Location(const Iterator& it) {

@@ -5,6 +5,7 @@
 #include "diagnostics/SourceLocation.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -244,6 +245,24 @@ struct Phrase {
 };
 
 struct Module {
+    Module() = default;
+    Module(const Module&) = default;
+    Module(Module&&) = default;
+    ~Module() = default;
+    /// Assigning replaces the whole tree: no node of the old one is reused, as its memory may
+    /// go with it.
+    Module& operator=(Module other) noexcept {
+        Memory.swap(other.Memory);
+        Name.swap(other.Name);
+        Phrases.swap(other.Phrases);
+        Compositions.swap(other.Compositions);
+        return *this;
+    }
+
+    // Where the parser put the module's notes: it lives as long as the module and is given up
+    // after everything in it. A copy of a phrase or a sequence is made on the heap and is
+    // independent of it; something moved out of the module must not outlive it.
+    std::shared_ptr<NodeArena> Memory;
     std::string Name;
     std::vector<Phrase> Phrases;
     std::vector<Composition> Compositions;
