@@ -180,7 +180,8 @@ bool MatchGroups(Input& in, ParserState& state, AST::NoteSequence& node) {
 
 // Moves a sequence's items into a vector of their exact size. The items are groups, moved as
 // such rather than through the variant's general move.
-inline AST::NodeVector<AST::NoteSequenceItem> ExactCopy(AST::NodeVector<AST::NoteSequenceItem>& from) {
+inline AST::NodeVector<AST::NoteSequenceItem>
+ExactCopy(AST::NodeVector<AST::NoteSequenceItem>& from) {
     AST::NodeVector<AST::NoteSequenceItem> items;
     items.reserve(from.size());
     for (auto& item : from) {

@@ -31,15 +31,18 @@ bool PlainNote::SkipNumber() {
     return true;
 }
 
+std::optional<std::uint32_t> PlainNote::ReadUnsigned() {
+    const char* const digits = Cursor;
+    if (!SkipNumber()) {
+        return std::nullopt;
+    }
+    return ToUnsigned(std::string_view(digits, static_cast<std::size_t>(Cursor - digits)));
+}
+
 bool PlainNote::ReadSimpleDuration(AST::SimpleDuration& duration) {
     duration.Location = Here();
     duration.Base.Location = duration.Location;
-    const char* digits = Cursor;
-    if (!SkipNumber()) {
-        return false;
-    }
-    const auto base =
-        ToUnsigned(std::string_view(digits, static_cast<std::size_t>(Cursor - digits)));
+    const auto base = ReadUnsigned();
     if (!base) {
         return false;
     }
@@ -49,12 +52,7 @@ bool PlainNote::ReadSimpleDuration(AST::SimpleDuration& duration) {
             ++Cursor;
             auto& modifier = std::get<0>(duration.Modifier.emplace(std::in_place_index<0>));
             modifier.Location = Here();
-            digits = Cursor;
-            if (!SkipNumber()) {
-                return false;
-            }
-            const auto number =
-                ToUnsigned(std::string_view(digits, static_cast<std::size_t>(Cursor - digits)));
+            const auto number = ReadUnsigned();
             if (!number) {
                 return false;
             }

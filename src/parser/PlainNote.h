@@ -4,6 +4,7 @@
 #include "syntax_tree/AST.h"
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace TONARC::Parser {
@@ -46,6 +47,9 @@ class PlainNote {
     /// Passes over a number the way the numeric constant rule does; false on a leading zero
     /// before a digit, which the rule reports.
     bool SkipNumber();
+    /// Reads a number the way the numeric constant rule does; nothing when the rule would
+    /// report it.
+    std::optional<std::uint32_t> ReadUnsigned();
     bool ReadSimpleDuration(AST::SimpleDuration& duration);
     bool ReadDuration(AST::NoteAndDuration& node);
     std::size_t Fill(AST::NoteAndDuration& node);

@@ -423,9 +423,8 @@ TEST(ModuleParserTest, PhraseSinkGetsTheTreesTheModuleKeeps) {
         mixed += ");\n";
     }
     mixed += "[a] { B; { (C) (D E F); } }\n}\nphrase Empty { }\nphrase One { C; }\n";
-    for (const std::string& source :
-         {mixed, ReadFixture("song-200.txt"), ReadFixture("waltz.txt"),
-          ReadFixture("song-200-comments.txt")}) {
+    for (const std::string& source : {mixed, ReadFixture("song-200.txt"), ReadFixture("waltz.txt"),
+                                      ReadFixture("song-200-comments.txt")}) {
         ModuleParser whole("a.txt", source, {});
         ASSERT_TRUE(whole.Parse());
         std::vector<std::string> kept;
