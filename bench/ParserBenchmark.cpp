@@ -73,4 +73,3 @@ void ParseSongPhraseByPhrase(benchmark::State& state) {
 
 BENCHMARK(ParseSongPhraseByPhrase)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParseSong)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();

@@ -107,4 +107,3 @@ BENCHMARK(ParseAndConvertPhrases)->Unit(benchmark::kMillisecond);
 BENCHMARK(ProcessIR)->Unit(benchmark::kMillisecond);
 BENCHMARK(CompileMIDI)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteFile)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
