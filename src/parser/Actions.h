@@ -147,8 +147,8 @@ template <typename Node> struct BuildsNode : maybe_nothing {
     }
 };
 
-// The groups of a sequence, one or more as the rule has them; with plain notes read directly,
-// a group that is one plain note is read straight from the text, and the rules read the rest.
+// The groups of a sequence, one or more as the rule has them. With plain notes read directly, a
+// group of plain notes is read straight from the text, and the rules read the rest.
 template <typename Rule, apply_mode A, rewind_mode M, template <typename...> class Actions,
           template <typename...> class Control, typename Input>
 bool MatchGroups(Input& in, ParserState& state, AST::NoteSequence& node) {
@@ -169,8 +169,11 @@ bool MatchGroups(Input& in, ParserState& state, AST::NoteSequence& node) {
                 at.byte += read;
                 at.line = reader.CurrentLine();
                 at.column = reader.CurrentColumn() + 1;
-            } else if (!Control<Group>::template match<A, rewind_mode::required, Actions, Control>(
-                           in, state, node)) {
+            } else if (PlainNote::NoGroupStarts(at.data, in.end()) ||
+                       !Control<Group>::template match<A, rewind_mode::required, Actions,
+                                                       Control>(in, state, node)) {
+                // Where no group can start the rules are not even tried: they would make room
+                // for one more item first.
                 return matched;
             }
             matched = true;

@@ -2,7 +2,7 @@
 
 namespace TONARC::Parser {
 
-bool PlainNote::SkipBlanks() {
+bool PlainNote::SkipSeparators() {
     while (Cursor != End) {
         const char c = *Cursor;
         if (c == '\n') {
@@ -11,13 +11,45 @@ bool PlainNote::SkipBlanks() {
             LineStart = Cursor;
         } else if (c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f') {
             ++Cursor;
-        } else if (c == '/' && Cursor + 1 != End && (Cursor[1] == '/' || Cursor[1] == '*')) {
-            return false;
+        } else if (c == '/' && Cursor + 1 != End && Cursor[1] == '/') {
+            // A line comment, with the line feed that ends it.
+            Cursor += 2;
+            while (Cursor != End && *Cursor != '\n') {
+                ++Cursor;
+            }
+        } else if (c == '/' && Cursor + 1 != End && Cursor[1] == '*') {
+            const char* text = Cursor + 2;
+            for (;;) {
+                if (End - text < 2) {
+                    return false;
+                }
+                if (text[0] == '*' && text[1] == '/') {
+                    break;
+                }
+                if (*text == '\n') {
+                    ++Line;
+                    LineStart = text + 1;
+                }
+                ++text;
+            }
+            Cursor = text + 2;
         } else {
             break;
         }
     }
     return true;
+}
+
+bool PlainNote::NoGroupStarts(const char* cursor, const char* end) {
+    while (cursor != end && (*cursor == ' ' || *cursor == '\n' || *cursor == '\t' ||
+                             *cursor == '\r' || *cursor == '\v' || *cursor == '\f')) {
+        ++cursor;
+    }
+    if (cursor == end) {
+        return true;
+    }
+    const char c = *cursor;
+    return !(IsDigit(c) || (c >= 'A' && c <= 'G') || c == 'R' || c == '(' || c == '/');
 }
 
 bool PlainNote::SkipNumber() {
@@ -70,14 +102,14 @@ bool PlainNote::ReadSimpleDuration(AST::SimpleDuration& duration) {
 }
 
 bool PlainNote::ReadDuration(AST::NoteAndDuration& node) {
-    if (!SkipBlanks()) {
+    if (!SkipSeparators()) {
         return false;
     }
     if (!At('/')) {
         return true;
     }
     ++Cursor;
-    if (!SkipBlanks()) {
+    if (!SkipSeparators()) {
         return false;
     }
     if (At('(')) {
@@ -85,11 +117,11 @@ bool PlainNote::ReadDuration(AST::NoteAndDuration& node) {
         auto& set = std::get<1>(node.Duration.emplace(std::in_place_index<1>));
         set.Location = Here();
         ++Cursor;
-        if (!SkipBlanks()) {
+        if (!SkipSeparators()) {
             return false;
         }
         while (AtDigit()) {
-            if (!ReadSimpleDuration(set.Durations.emplace_back()) || !SkipBlanks()) {
+            if (!ReadSimpleDuration(set.Durations.emplace_back()) || !SkipSeparators()) {
                 return false;
             }
         }
@@ -101,7 +133,7 @@ bool PlainNote::ReadDuration(AST::NoteAndDuration& node) {
                !ReadSimpleDuration(std::get<0>(node.Duration.emplace(std::in_place_index<0>)))) {
         return false;
     }
-    return SkipBlanks();
+    return SkipSeparators();
 }
 
 std::size_t PlainNote::Read(AST::NoteAndDuration& node) {
@@ -117,23 +149,28 @@ std::size_t PlainNote::Read(AST::NoteAndDuration& node) {
 
 std::size_t PlainNote::ReadGroup(AST::NodeVector<AST::NoteSequenceItem>& items) {
     const char* const begin = Cursor;
-    if (!SkipBlanks() || Cursor == End || !((*Cursor >= 'A' && *Cursor <= 'G') || *Cursor == 'R')) {
+    if (!SkipSeparators() || !AtNoteStart()) {
         return 0;
     }
     auto& group = std::get<1>(items.emplace_back(std::in_place_index<1>));
     group.Location = Here();
-    group.Sequences.reserve(1);
-    auto& sequence = group.Sequences.emplace_back();
-    sequence.Location = group.Location;
-    sequence.Notes.reserve(1);
-    auto& note = std::get<0>(sequence.Notes.emplace_back(std::in_place_index<0>));
-    // Blanks after the note have been read with it, and a comment makes it decline, so an "&"
-    // would stand right here.
-    if (Fill(note) == 0 || At('&')) {
-        items.pop_back();
-        return 0;
+    for (;;) {
+        auto& sequence = group.Sequences.emplace_back();
+        sequence.Location = Here();
+        if (Fill(std::get<0>(sequence.Notes.emplace_back(std::in_place_index<0>))) == 0) {
+            items.pop_back();
+            return 0;
+        }
+        // The separators after the note have been read with it.
+        if (!At('&')) {
+            return static_cast<std::size_t>(Cursor - begin);
+        }
+        ++Cursor;
+        if (!SkipSeparators() || !AtNoteStart()) {
+            items.pop_back();
+            return 0;
+        }
     }
-    return static_cast<std::size_t>(Cursor - begin);
 }
 
 std::size_t PlainNote::Fill(AST::NoteAndDuration& result) {
@@ -147,7 +184,7 @@ std::size_t PlainNote::Fill(AST::NoteAndDuration& result) {
         if (!ReadDuration(result)) {
             return 0;
         }
-    } else if (Cursor != End && *Cursor >= 'A' && *Cursor <= 'G') {
+    } else if (AtNoteStart()) {
         AST::NoteNumber& number = result.Note.emplace<1>();
         number.Location = result.Location;
         number.Name.Name = *Cursor;
@@ -187,7 +224,7 @@ std::size_t PlainNote::Fill(AST::NoteAndDuration& result) {
                 marks.Tenuto += *Cursor == '~';
                 ++Cursor;
             }
-            if (!SkipBlanks()) {
+            if (!SkipSeparators()) {
                 return 0;
             }
         }

@@ -10,12 +10,12 @@
 namespace TONARC::Parser {
 
 /// Reads a note or rest in its plain forms straight from the text: a letter with accidentals
-/// and an octave, or "R", then blanks, an optional "/" with a length - a number, a number with
-/// a divisor or a number with dots, or such lengths tied in parentheses - and for a note a run
-/// of marks. It gives exactly the node the grammar rules give for such text and consumes
-/// exactly what they consume. Anything else - a comment, a number with a leading zero or out
-/// of range, a "/" without a length, an unclosed tie - makes it decline without having changed
-/// anything, and the rules take over and report what is wrong.
+/// and an octave, or "R", then separators, an optional "/" with a length - a number, a number
+/// with a divisor or a number with dots, or such lengths tied in parentheses - and for a note a
+/// run of marks. It gives exactly the node the grammar rules give for such text and consumes
+/// exactly what they consume. Anything else - a block comment never closed, a number with a
+/// leading zero or out of range, a "/" without a length, an unclosed tie - makes it decline
+/// without having changed anything, and the rules take over and report what is wrong.
 class PlainNote {
   public:
     PlainNote(const char* begin, const char* end, std::uint64_t line, std::uint64_t column)
@@ -25,11 +25,16 @@ class PlainNote {
     /// read; or returns 0 to decline and leaves the node as it was.
     std::size_t Read(AST::NoteAndDuration& node);
 
-    /// Reads the blanks before a group of notes and the group itself when it is one plain note
-    /// that no "&" joins to another: appends the group the rules would append - a group of one
-    /// sequence of one note, all three located at the note - and returns the number of bytes
-    /// read. Returns 0 and leaves the items as they were when the rules must read the group.
+    /// Reads the separators before a group of notes and the group itself when it is plain
+    /// notes joined by "&" (or one plain note): appends the group the rules would append - one
+    /// sequence of one note per operand, each located at its note, the group at the first - and
+    /// returns the number of bytes read. Returns 0 and leaves the items as they were when the
+    /// rules must read the group.
     std::size_t ReadGroup(AST::NodeVector<AST::NoteSequenceItem>& items);
+
+    /// True when no group of notes can start after the blanks at the cursor, so that the group
+    /// rule would fail there without a message.
+    static bool NoGroupStarts(const char* cursor, const char* end);
 
     /// Where the reader stopped, as line and column from 0.
     std::uint64_t CurrentLine() const { return Line; }
@@ -42,8 +47,12 @@ class PlainNote {
     bool At(char c) const { return Cursor != End && *Cursor == c; }
     bool AtDigit() const { return Cursor != End && IsDigit(*Cursor); }
     bool DigitFollows() const { return Cursor + 1 < End && IsDigit(Cursor[1]); }
-    /// Skips blanks; false when a comment starts here.
-    bool SkipBlanks();
+    bool AtNoteStart() const {
+        return Cursor != End && ((*Cursor >= 'A' && *Cursor <= 'G') || *Cursor == 'R');
+    }
+    /// Skips separators as the rules do: blanks, line comments and block comments; false at a
+    /// block comment that is never closed, which the rules report.
+    bool SkipSeparators();
     /// Passes over a number the way the numeric constant rule does; false on a leading zero
     /// before a digit, which the rule reports.
     bool SkipNumber();

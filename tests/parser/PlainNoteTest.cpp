@@ -30,7 +30,12 @@ TEST(PlainNoteTest, GivesWhatTheRulesGive) {
         "C/( 4 8. 2.3 )!;", "C/(48);", "C /\n(\n4\n) D;", "R/(2 4) R;",
         // Groups: one plain note alone, or joined to others.
         "C & D;", "C\n  & E;", "C & (D E) F;", "R & C;", "C /* x */ D;", "C\n\n  D\n;",
-        "((C D) E);", "C 2 * D E;", "C/4 & D/8 E;", "{ C; } D;",
+        "((C D) E);", "C 2 * D E;", "C/4 & D/8 E;", "{ C; } D;", "C&D", "C &D&E F & G;",
+        "C/4 & R/8. & Es5/(4 8)! D;", "C & (D);", "C & 2 * D;", "C & ;", "C &", "C & D/;",
+        // Comments between and inside notes.
+        "C /* a\nb */ D;", "C/*/ D */ E;", "C /**/& D;", "C // x\n & D;", "C/(4 /*x\n*/ 8);",
+        "C /* x */ /\n// y\n 4 /**/ ! D;", "C & D & /*x*/ E;", "C //", "C /* never * closed",
+        "C/4. /* x */ ;", "C /* x */ ( D );",
         // Forms the reader leaves to the rules.
         "C/(4 .8);", "C/(4;", "C/(4 /*x*/ 8);", "C/(4 8 //x\n);", "C/(04);",
         "C/(4294967296);", "C/();", "C/(4 8) /* x */ & D;", "C/(", "C /* tie */ / 4;", "C // to the end\n;", "C/ /* */ 4;", "C01;", "C/04;",
