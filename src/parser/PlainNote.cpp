@@ -154,9 +154,12 @@ std::size_t PlainNote::ReadGroup(AST::NodeVector<AST::NoteSequenceItem>& items) 
     }
     auto& group = std::get<1>(items.emplace_back(std::in_place_index<1>));
     group.Location = Here();
+    // Most groups are one note.
+    group.Sequences.reserve(1);
     for (;;) {
         auto& sequence = group.Sequences.emplace_back();
         sequence.Location = Here();
+        sequence.Notes.reserve(1);
         if (Fill(std::get<0>(sequence.Notes.emplace_back(std::in_place_index<0>))) == 0) {
             items.pop_back();
             return 0;
