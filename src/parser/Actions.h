@@ -209,7 +209,10 @@ template <> struct Action<NoteSequence> : maybe_nothing {
         std::size_t& expected = std::is_same_v<Parent, AST::NoteSequenceStatement>
                                     ? state.ExpectedStatementItems
                                     : state.ExpectedNestedItems;
-        node.Notes.reserve(expected);
+        // Where no group can start, as where a block's statements end, the rule fails.
+        if (!PlainNote::NoGroupStarts(in.current(), in.end())) {
+            node.Notes.reserve(expected);
+        }
         if (!MatchGroups<Rule, A, M, Actions, Control>(in, state, node)) {
             return false;
         }
