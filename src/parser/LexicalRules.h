@@ -49,15 +49,24 @@ inline bool CanStartSeparator(char c) {
 }
 
 struct Separators : star<Separator> {
-    // Most calls stand right before a note or a name: leave at once when no separator can
-    // start here.
+    // Most calls stand right before a note or a name, or before blanks: those are passed over
+    // here, one byte at a time as the rule would, and only a comment is left to the rule.
     template <apply_mode A, rewind_mode M, template <typename...> class Action,
               template <typename...> class Control, typename Input, typename... States>
     static bool match(Input& in, States&&... st) {
-        if (in.empty() || !CanStartSeparator(in.peek_char())) {
-            return true;
+        while (!in.empty()) {
+            const char c = in.peek_char();
+            if (c == '\n') {
+                in.bump_to_next_line();
+            } else if (c == '/') {
+                return star<Separator>::template match<A, M, Action, Control>(in, st...);
+            } else if (CanStartSeparator(c)) {
+                in.bump_in_this_line();
+            } else {
+                break;
+            }
         }
-        return star<Separator>::template match<A, M, Action, Control>(in, st...);
+        return true;
     }
 };
 

@@ -2,7 +2,7 @@
 
 namespace TONARC::Parser {
 
-bool PlainNote::SkipSeparators() {
+bool PlainNote::SkipSeparatorRun() {
     while (Cursor != End) {
         const char c = *Cursor;
         if (c == '\n') {

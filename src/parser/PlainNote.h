@@ -52,7 +52,23 @@ class PlainNote {
     }
     /// Skips separators as the rules do: blanks, line comments and block comments; false at a
     /// block comment that is never closed, which the rules report.
-    bool SkipSeparators();
+    bool SkipSeparators() {
+        // Mostly there is none, or one space before a note.
+        if (Cursor != End && *Cursor == ' ' && Cursor + 1 != End && Cursor[1] > ' ' &&
+            Cursor[1] != '/') {
+            ++Cursor;
+            return true;
+        }
+        if (Cursor == End || !MayStartSeparator(*Cursor)) {
+            return true;
+        }
+        return SkipSeparatorRun();
+    }
+    static bool MayStartSeparator(char c) {
+        return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\v' || c == '\f' ||
+               c == '/';
+    }
+    bool SkipSeparatorRun();
     /// Passes over a number the way the numeric constant rule does; false on a leading zero
     /// before a digit, which the rule reports.
     bool SkipNumber();
