@@ -152,49 +152,28 @@ template <typename Node> struct BuildsNode : maybe_nothing {
 template <typename Rule, apply_mode A, rewind_mode M, template <typename...> class Actions,
           template <typename...> class Control, typename Input>
 bool MatchGroups(Input& in, ParserState& state, AST::NoteSequence& node) {
-    if constexpr (A != apply_mode::action) {
-        return tao::pegtl::match<Rule, A, M, Actions, Control>(in, state, node);
-    } else {
-        if (!state.PlainNotesDirectly) {
-            return tao::pegtl::match<Rule, A, M, Actions, Control>(in, state, node);
-        }
-        using Group = Padded<ParallelNoteSequences>;
-        static_assert(std::is_base_of_v<plus<Group>, NoteSequence>);
-        bool matched = false;
-        for (;;) {
-            auto& at = in.iterator();
-            PlainNote reader(at.data, in.end(), at.line, at.column - 1);
-            if (const std::size_t read = reader.ReadGroup(node.Notes)) {
-                at.data += read;
-                at.byte += read;
-                at.line = reader.CurrentLine();
-                at.column = reader.CurrentColumn() + 1;
-            } else if (PlainNote::NoGroupStarts(at.data, in.end()) ||
-                       !Control<Group>::template match<A, rewind_mode::required, Actions,
-                                                       Control>(in, state, node)) {
-                // Where no group can start the rules are not even tried: they would make room
-                // for one more item first.
-                return matched;
+    if constexpr (A == apply_mode::action) {
+        if (state.PlainNotesDirectly) {
+            using Group = Padded<ParallelNoteSequences>;
+            static_assert(std::is_base_of_v<plus<Group>, NoteSequence>);
+            bool matched = false;
+            for (;;) {
+                const auto& at = in.iterator();
+                PlainNote reader(at.data, in.end(), at.line, at.column - 1);
+                if (const std::size_t read = reader.ReadGroup(node.Notes)) {
+                    MoveInputTo(in, at.data + read, reader.CurrentLine(), reader.CurrentColumn());
+                } else if (PlainNote::NoGroupStarts(at.data, in.end()) ||
+                           !Control<Group>::template match<A, rewind_mode::required, Actions,
+                                                           Control>(in, state, node)) {
+                    // Where no group can start the rules are not even tried: they would make
+                    // room for one more item first.
+                    return matched;
+                }
+                matched = true;
             }
-            matched = true;
         }
     }
-}
-
-// Moves a sequence's items into a vector of their exact size. The items are groups, moved as
-// such rather than through the variant's general move.
-inline AST::NodeVector<AST::NoteSequenceItem>
-ExactCopy(AST::NodeVector<AST::NoteSequenceItem>& from) {
-    AST::NodeVector<AST::NoteSequenceItem> items;
-    items.reserve(from.size());
-    for (auto& item : from) {
-        if (auto* group = std::get_if<1>(&item)) {
-            items.emplace_back(std::in_place_index<1>, std::move(*group));
-        } else {
-            items.push_back(std::move(item));
-        }
-    }
-    return items;
+    return tao::pegtl::match<Rule, A, M, Actions, Control>(in, state, node);
 }
 
 // A sequence's items go straight into a vector with room for as many as the last sequence of
@@ -218,7 +197,9 @@ template <> struct Action<NoteSequence> : maybe_nothing {
         }
         expected = std::min(node.Notes.size(), ParserState::MaxExpectedItems);
         if (node.Notes.size() * 2 < node.Notes.capacity()) {
-            node.Notes = ExactCopy(node.Notes);
+            node.Notes = AST::NodeVector<AST::NoteSequenceItem>(
+                std::make_move_iterator(node.Notes.begin()),
+                std::make_move_iterator(node.Notes.end()));
         }
         if constexpr (A == apply_mode::action) {
             Store(parent, std::move(node));

@@ -76,7 +76,7 @@ inline bool CanStart(FirstBytes bytes, char c) {
     if (bytes == FirstBytes::Digit) {
         return IsDigit(c);
     }
-    return (c >= 'A' && c <= 'G') || c == 'R';
+    return CanStartNote(c);
 }
 
 /// Reports a syntax error at `at` (the token is looked for behind it) and ends the parse.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Characters.h"
 #include "Utf8.h"
 
 #include <tao/pegtl.hpp>
@@ -44,28 +45,36 @@ struct BlockComment         : seq<string<'/', '*'>, Must<UntilBlockCommentEnd>> 
 struct Separator            : sor<Whitespace, LineComment, BlockComment> {};
 // clang-format on
 
-inline bool CanStartSeparator(char c) {
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f' || c == '/';
+/// Moves the cursor forward to `to`, which stands at `column` (counted from 0) of `line`: for
+/// text read without the rules, so that the input's position stays what the rules would make it.
+template <typename Input>
+void MoveInputTo(Input& in, const char* to, std::size_t line, std::size_t column) {
+    auto& at = in.iterator();
+    at.byte += static_cast<std::size_t>(to - at.data);
+    at.data = to;
+    at.line = line;
+    at.column = column + 1;
 }
 
 struct Separators : star<Separator> {
-    // Most calls stand right before a note or a name, or before blanks: those are passed over
-    // here, one byte at a time as the rule would, and only a comment is left to the rule.
+    // Blanks and comments are passed over without the rules. Only a block comment that is
+    // never closed is left to them, so that they report it.
     template <apply_mode A, rewind_mode M, template <typename...> class Action,
               template <typename...> class Control, typename Input, typename... States>
     static bool match(Input& in, States&&... st) {
-        while (!in.empty()) {
-            const char c = in.peek_char();
-            if (c == '\n') {
-                in.bump_to_next_line();
-            } else if (c == '/') {
-                return star<Separator>::template match<A, M, Action, Control>(in, st...);
-            } else if (CanStartSeparator(c)) {
-                in.bump_in_this_line();
-            } else {
-                break;
-            }
+        const char* p = in.current();
+        if (p == in.end() || !CanStartSeparator(*p)) {
+            return true;
         }
+        std::size_t line = in.iterator().line;
+        const char* lineStart = p - (in.iterator().column - 1);
+        if (!SkipSeparators(p, in.end(), [&](const char* next) {
+                ++line;
+                lineStart = next;
+            })) {
+            return star<Separator>::template match<A, M, Action, Control>(in, st...);
+        }
+        MoveInputTo(in, p, line, static_cast<std::size_t>(p - lineStart));
         return true;
     }
 };

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "Characters.h"
+
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
 namespace TONARC::Parser {
-
-inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Number conversions: nullopt when the text lies outside the range.
 inline std::optional<std::uint32_t> ToUnsigned(std::string_view digits) {

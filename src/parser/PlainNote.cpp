@@ -3,53 +3,18 @@
 namespace TONARC::Parser {
 
 bool PlainNote::SkipSeparatorRun() {
-    while (Cursor != End) {
-        const char c = *Cursor;
-        if (c == '\n') {
-            ++Cursor;
-            ++Line;
-            LineStart = Cursor;
-        } else if (c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f') {
-            ++Cursor;
-        } else if (c == '/' && Cursor + 1 != End && Cursor[1] == '/') {
-            // A line comment, with the line feed that ends it.
-            Cursor += 2;
-            while (Cursor != End && *Cursor != '\n') {
-                ++Cursor;
-            }
-        } else if (c == '/' && Cursor + 1 != End && Cursor[1] == '*') {
-            const char* text = Cursor + 2;
-            for (;;) {
-                if (End - text < 2) {
-                    return false;
-                }
-                if (text[0] == '*' && text[1] == '/') {
-                    break;
-                }
-                if (*text == '\n') {
-                    ++Line;
-                    LineStart = text + 1;
-                }
-                ++text;
-            }
-            Cursor = text + 2;
-        } else {
-            break;
-        }
-    }
-    return true;
+    return Parser::SkipSeparators(Cursor, End, [this](const char* next) {
+        ++Line;
+        LineStart = next;
+    });
 }
 
 bool PlainNote::NoGroupStarts(const char* cursor, const char* end) {
-    while (cursor != end && (*cursor == ' ' || *cursor == '\n' || *cursor == '\t' ||
-                             *cursor == '\r' || *cursor == '\v' || *cursor == '\f')) {
+    while (cursor != end && IsBlank(*cursor)) {
         ++cursor;
     }
-    if (cursor == end) {
-        return true;
-    }
-    const char c = *cursor;
-    return !(IsDigit(c) || (c >= 'A' && c <= 'G') || c == 'R' || c == '(' || c == '/');
+    return cursor == end ||
+           !(IsDigit(*cursor) || CanStartNote(*cursor) || *cursor == '(' || *cursor == '/');
 }
 
 bool PlainNote::SkipNumber() {

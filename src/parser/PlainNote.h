@@ -47,9 +47,7 @@ class PlainNote {
     bool At(char c) const { return Cursor != End && *Cursor == c; }
     bool AtDigit() const { return Cursor != End && IsDigit(*Cursor); }
     bool DigitFollows() const { return Cursor + 1 < End && IsDigit(Cursor[1]); }
-    bool AtNoteStart() const {
-        return Cursor != End && ((*Cursor >= 'A' && *Cursor <= 'G') || *Cursor == 'R');
-    }
+    bool AtNoteStart() const { return Cursor != End && CanStartNote(*Cursor); }
     /// Skips separators as the rules do: blanks, line comments and block comments; false at a
     /// block comment that is never closed, which the rules report.
     bool SkipSeparators() {
@@ -59,14 +57,10 @@ class PlainNote {
             ++Cursor;
             return true;
         }
-        if (Cursor == End || !MayStartSeparator(*Cursor)) {
+        if (Cursor == End || !CanStartSeparator(*Cursor)) {
             return true;
         }
         return SkipSeparatorRun();
-    }
-    static bool MayStartSeparator(char c) {
-        return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\v' || c == '\f' ||
-               c == '/';
     }
     bool SkipSeparatorRun();
     /// Passes over a number the way the numeric constant rule does; false on a leading zero
