@@ -79,8 +79,8 @@ void CompileMIDI(benchmark::State& state) {
     const IR::Module processed = Process(ParseAndConvert(TheSong().Text));
     for (auto _ : state) {
         state.PauseTiming();
-        auto compiler = std::make_unique<IR2MIDI::IR2MIDICompiler>(processed,
-                                                                   Message::MessageCallback{});
+        auto compiler =
+            std::make_unique<IR2MIDI::IR2MIDICompiler>(processed, Message::MessageCallback{});
         state.ResumeTiming();
         compiler->Compile("Main");
         benchmark::DoNotOptimize(compiler->GetMIDI().Tracks.size());

@@ -54,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Handing the phrases over one by one, with their notes in the reused arena, gives the
     // same outcome and the same phrases.
     std::size_t taken = 0;
-    Parser::ModuleParser streaming(
-        "fuzz.txt", std::string(reinterpret_cast<const char*>(data), size), {});
+    Parser::ModuleParser streaming("fuzz.txt",
+                                   std::string(reinterpret_cast<const char*>(data), size), {});
     streaming.SetPhraseSink([&](AST::Phrase&& phrase) {
         const AST::Phrase copy = phrase;
         if (succeeded) {
@@ -88,7 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(rules.GetMessages()[i].Args == messages[i].Args);
     }
     if (succeeded) {
-        Check(Parser::Test::ToText(*rules.GetModule()) == Parser::Test::ToText(*parser.GetModule()));
+        Check(Parser::Test::ToText(*rules.GetModule()) ==
+              Parser::Test::ToText(*parser.GetModule()));
         Check(Parser::Test::NotePositions(*rules.GetModule()) ==
               Parser::Test::NotePositions(*parser.GetModule()));
     }

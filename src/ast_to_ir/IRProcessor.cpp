@@ -1,7 +1,7 @@
 #include "IRProcessor.h"
 
-#include "ir/Limits.h"
 #include "diagnostics/Exceptions.h"
+#include "ir/Limits.h"
 
 #include <string>
 #include <utility>

@@ -2,9 +2,9 @@
 
 #include "IAttributeProcessor.h"
 #include "IAttributeProcessorFactory.h"
-#include "ir/Limits.h"
 #include "diagnostics/CompilerBase.h"
 #include "ir/IR.h"
+#include "ir/Limits.h"
 
 #include <cstdint>
 #include <deque>

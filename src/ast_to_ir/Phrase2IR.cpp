@@ -1,7 +1,7 @@
 #include "Phrase2IR.h"
 
-#include "ir/Limits.h"
 #include "diagnostics/Exceptions.h"
+#include "ir/Limits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,11 +11,11 @@
 
 namespace TONARC::AST2IR {
 
+using IR::MaxEvents;
+using IR::MaxTime;
 using Message::MessageID;
 using Message::MessageKind;
 using Message::SourceLocation;
-using IR::MaxEvents;
-using IR::MaxTime;
 
 namespace {
 

@@ -9,7 +9,7 @@ namespace TONARC::Compiler {
 
 /// The base of every stage: its copy of the callback and every message it reported.
 class CompilerBase {
-public:
+  public:
     explicit CompilerBase(Message::MessageCallback callback);
     CompilerBase(const CompilerBase&) = delete;
     CompilerBase& operator=(const CompilerBase&) = delete;
@@ -20,7 +20,7 @@ public:
     bool HasErrors() const;
     const std::vector<Message::MessageItem>& GetMessages() const { return Messages; }
 
-protected:
+  protected:
     ~CompilerBase() = default;
 
     Message::MessageCallback Callback;

@@ -7,19 +7,19 @@ namespace TONARC::Driver {
 
 /// A file could not be fully read or written.
 class IOException : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 /// A file could not be opened or created; keeps the name as the user gave it.
 class FileOpenException : public IOException {
-public:
+  public:
     explicit FileOpenException(const std::string& fileName)
         : IOException("FileOpenException: Unable to open file '" + fileName + "'"),
           FileName(fileName) {}
     const std::string& GetFileName() const { return FileName; }
 
-private:
+  private:
     std::string FileName;
 };
 

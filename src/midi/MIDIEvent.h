@@ -71,9 +71,9 @@ struct MetaEvent {
     std::vector<std::uint8_t> Data;
 };
 
-using MIDIEvent = std::variant<NoteOffEvent, NoteOnEvent, PolyphonicAftertouchEvent,
-                               ControlChangeEvent, ProgramChangeEvent, ChannelAftertouchEvent,
-                               PitchBendEvent, SysExEvent, MetaEvent>;
+using MIDIEvent =
+    std::variant<NoteOffEvent, NoteOnEvent, PolyphonicAftertouchEvent, ControlChangeEvent,
+                 ProgramChangeEvent, ChannelAftertouchEvent, PitchBendEvent, SysExEvent, MetaEvent>;
 static_assert(std::is_same_v<std::variant_alternative_t<0, MIDIEvent>, NoteOffEvent>);
 static_assert(std::is_same_v<std::variant_alternative_t<8, MIDIEvent>, MetaEvent>);
 

@@ -197,9 +197,9 @@ template <> struct Action<NoteSequence> : maybe_nothing {
         }
         expected = std::min(node.Notes.size(), ParserState::MaxExpectedItems);
         if (node.Notes.size() * 2 < node.Notes.capacity()) {
-            node.Notes = AST::NodeVector<AST::NoteSequenceItem>(
-                std::make_move_iterator(node.Notes.begin()),
-                std::make_move_iterator(node.Notes.end()));
+            node.Notes =
+                AST::NodeVector<AST::NoteSequenceItem>(std::make_move_iterator(node.Notes.begin()),
+                                                       std::make_move_iterator(node.Notes.end()));
         }
         if constexpr (A == apply_mode::action) {
             Store(parent, std::move(node));
@@ -252,7 +252,8 @@ template <> struct Action<NoteAndDuration> : maybe_nothing {
     static bool match(Input& in, ParserState& state, Parent& parent) {
         if constexpr (A == apply_mode::action) {
             if (state.PlainNotesDirectly) {
-                AST::NoteAndDuration& node = Emplace(parent, static_cast<AST::NoteAndDuration*>(nullptr));
+                AST::NoteAndDuration& node =
+                    Emplace(parent, static_cast<AST::NoteAndDuration*>(nullptr));
                 const auto at = in.iterator();
                 PlainNote reader(in.current(), in.end(), at.line, at.column - 1);
                 if (const std::size_t read = reader.Read(node)) {

@@ -17,7 +17,8 @@ inline bool CanStartNote(char c) { return (c >= 'A' && c <= 'G') || c == 'R'; }
 /// `lineFed` with the start of the next line after each line feed passed. False, with `p` at
 /// the "/*", when a block comment is never closed, which the rules report; the line feeds in
 /// that comment have been reported by then.
-template <typename LineFed> bool SkipSeparators(const char*& p, const char* end, LineFed&& lineFed) {
+template <typename LineFed>
+bool SkipSeparators(const char*& p, const char* end, LineFed&& lineFed) {
     while (p != end) {
         const char c = *p;
         if (c == '\n') {

@@ -31,7 +31,7 @@ struct SourceLocation {
         : SourceLocation(location.Line, location.Column) {}
     constexpr operator Message::SourceLocation() const { return {Line, Column}; }
 
-private:
+  private:
     static constexpr std::uint32_t Narrow(std::uint64_t value) {
         return value > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(value);
     }
@@ -58,7 +58,8 @@ struct Literal {
     std::variant<std::int32_t, double, std::string> Value;
     SourceLocation Location;
 };
-static_assert(std::is_same_v<std::variant_alternative_t<0, decltype(Literal::Value)>, std::int32_t>);
+static_assert(
+    std::is_same_v<std::variant_alternative_t<0, decltype(Literal::Value)>, std::int32_t>);
 static_assert(std::is_same_v<std::variant_alternative_t<2, decltype(Literal::Value)>, std::string>);
 
 struct AttributeArgument {
@@ -149,7 +150,8 @@ struct SimpleDurationModifierDots {
     SourceLocation Location;
 };
 
-using SimpleDurationModifierVariant = std::variant<SimpleDurationModifier, SimpleDurationModifierDots>;
+using SimpleDurationModifierVariant =
+    std::variant<SimpleDurationModifier, SimpleDurationModifierDots>;
 
 struct SimpleDuration {
     SimpleDurationBase Base;
@@ -215,7 +217,8 @@ struct NoteSequence {
     NodeVector<NoteSequenceItem> Notes;
     SourceLocation Location;
 };
-static_assert(std::is_same_v<std::variant_alternative_t<2, NoteSequenceItem>, NoteRepeatEachExpression>);
+static_assert(
+    std::is_same_v<std::variant_alternative_t<2, NoteSequenceItem>, NoteRepeatEachExpression>);
 
 struct NoteSequenceStatement {
     std::vector<Attribute> Attributes;
@@ -225,7 +228,8 @@ struct NoteSequenceStatement {
 
 struct NoteSequenceBlockWithAttributes;
 
-using NoteSequenceBlockElement = std::variant<NoteSequenceStatement, Box<NoteSequenceBlockWithAttributes>>;
+using NoteSequenceBlockElement =
+    std::variant<NoteSequenceStatement, Box<NoteSequenceBlockWithAttributes>>;
 
 struct NoteSequenceBlock {
     std::vector<NoteSequenceBlockElement> Sequences;
@@ -237,7 +241,8 @@ struct NoteSequenceBlockWithAttributes {
     NoteSequenceBlock Block;
     SourceLocation Location;
 };
-static_assert(std::is_same_v<std::variant_alternative_t<0, NoteSequenceBlockElement>, NoteSequenceStatement>);
+static_assert(
+    std::is_same_v<std::variant_alternative_t<0, NoteSequenceBlockElement>, NoteSequenceStatement>);
 
 struct Phrase {
     std::string Name;

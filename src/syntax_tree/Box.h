@@ -8,7 +8,7 @@ namespace TONARC::AST {
 /// Holds one heap node of a recursive tree; copies deeply. A moved-from box is empty and may
 /// only be assigned to or destroyed.
 template <typename T> class Box {
-public:
+  public:
     Box() : Ptr(std::make_unique<T>()) {}
     Box(T value) : Ptr(std::make_unique<T>(std::move(value))) {}
     Box(const Box& other) : Ptr(std::make_unique<T>(*other.Ptr)) {}
@@ -29,7 +29,7 @@ public:
     T* operator->() { return Ptr.get(); }
     const T* operator->() const { return Ptr.get(); }
 
-private:
+  private:
     std::unique_ptr<T> Ptr;
 };
 

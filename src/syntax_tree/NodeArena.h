@@ -80,7 +80,8 @@ template <typename T> class NodeAllocator {
 
     NodeAllocator() noexcept : Arena(NodeArena::Current()) {}
     explicit NodeAllocator(NodeArena* arena) noexcept : Arena(arena) {}
-    template <typename U> NodeAllocator(const NodeAllocator<U>& other) noexcept : Arena(other.Arena) {}
+    template <typename U>
+    NodeAllocator(const NodeAllocator<U>& other) noexcept : Arena(other.Arena) {}
 
     T* allocate(std::size_t n) {
         if (Arena == nullptr) {

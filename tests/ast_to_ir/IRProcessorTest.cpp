@@ -172,8 +172,7 @@ TEST(IRProcessorTest, ProcessesASharedBlockEachTimeItIsReached) {
         Process("phrase P { [a(5)] C; }\ncomposition M { tracks { 0 { P; } 1 { P; } } }",
                 Registry(log, alive));
     ASSERT_TRUE(result.Succeeded);
-    EXPECT_EQ(RenderBlocks(result.IR),
-              "0:\n1: [a] 60@0/864v82\n2: ->1 R@0/0\n3: ->1 R@0/0");
+    EXPECT_EQ(RenderBlocks(result.IR), "0:\n1: [a] 60@0/864v82\n2: ->1 R@0/0\n3: ->1 R@0/0");
 }
 
 TEST(IRProcessorTest, UnwindsEveryLevelOnFailure) {

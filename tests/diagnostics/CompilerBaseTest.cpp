@@ -12,7 +12,7 @@ using Message::MessageItem;
 using Message::MessageKind;
 
 class Stage : public Compiler::CompilerBase {
-public:
+  public:
     using CompilerBase::CompilerBase;
     using CompilerBase::Messages;
 };

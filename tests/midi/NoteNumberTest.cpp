@@ -1,6 +1,6 @@
+#include "midi/NoteNumber.h"
 #include "diagnostics/Exceptions.h"
 #include "midi/MIDIEvent.h"
-#include "midi/NoteNumber.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,8 @@ TEST(NoteNumberTest, LettersOffsetsAndOctavesGiveKeys) {
         int Key;
     };
     const Case cases[] = {
-        {'C', 0, 5, 0, 60},  {'D', 0, 5, 2, 62},  {'E', 0, 5, 4, 64},  {'F', 0, 5, 5, 65},
-        {'G', 0, 5, 7, 67},  {'A', 0, 5, 9, 69},  {'B', 0, 5, 11, 71}, {'B', -1, 4, 10, 58},
+        {'C', 0, 5, 0, 60},   {'D', 0, 5, 2, 62},   {'E', 0, 5, 4, 64},  {'F', 0, 5, 5, 65},
+        {'G', 0, 5, 7, 67},   {'A', 0, 5, 9, 69},   {'B', 0, 5, 11, 71}, {'B', -1, 4, 10, 58},
         {'A', 0, 10, 9, 129}, {'C', -1, 0, -1, -1}, {'B', 2, 4, 13, 61},
     };
     for (const auto& c : cases) {

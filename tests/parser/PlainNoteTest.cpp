@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace TONARC::Parser::Test {
 namespace {
 
@@ -23,24 +22,86 @@ void ExpectSameAsTheRules(const std::string& source) {
 TEST(PlainNoteTest, GivesWhatTheRulesGive) {
     const char* const statements[] = {
         // Plain forms, with blanks and line breaks wherever the rules allow them.
-        "C D E;", "Cs4 Df-1 E+2 Fsf Gff10;", "C/4 D/8. E/16.. F/4.3 G/2.0 A/1 B/0;",
-        "C / 4 ! D/\n8 ^~ E\t/\r\n16 !!!;", "R R/8 R / 2.;", "C!^~ D~~ E^^^^;", "C4.;",
-        "C/4.3.;", "C/4..3;", "C & E & G;", "(C D) & 2 * (E F) 3 % G;", "C/4294967295;",
-        "C2147483647 D-2147483648;", "C0 D+0 E-0;", "C/(4 8);", "C/(4..8);",
-        "C/( 4 8. 2.3 )!;", "C/(48);", "C /\n(\n4\n) D;", "R/(2 4) R;",
+        "C D E;",
+        "Cs4 Df-1 E+2 Fsf Gff10;",
+        "C/4 D/8. E/16.. F/4.3 G/2.0 A/1 B/0;",
+        "C / 4 ! D/\n8 ^~ E\t/\r\n16 !!!;",
+        "R R/8 R / 2.;",
+        "C!^~ D~~ E^^^^;",
+        "C4.;",
+        "C/4.3.;",
+        "C/4..3;",
+        "C & E & G;",
+        "(C D) & 2 * (E F) 3 % G;",
+        "C/4294967295;",
+        "C2147483647 D-2147483648;",
+        "C0 D+0 E-0;",
+        "C/(4 8);",
+        "C/(4..8);",
+        "C/( 4 8. 2.3 )!;",
+        "C/(48);",
+        "C /\n(\n4\n) D;",
+        "R/(2 4) R;",
         // Groups: one plain note alone, or joined to others.
-        "C & D;", "C\n  & E;", "C & (D E) F;", "R & C;", "C /* x */ D;", "C\n\n  D\n;",
-        "((C D) E);", "C 2 * D E;", "C/4 & D/8 E;", "{ C; } D;", "C&D", "C &D&E F & G;",
-        "C/4 & R/8. & Es5/(4 8)! D;", "C & (D);", "C & 2 * D;", "C & ;", "C &", "C & D/;",
+        "C & D;",
+        "C\n  & E;",
+        "C & (D E) F;",
+        "R & C;",
+        "C /* x */ D;",
+        "C\n\n  D\n;",
+        "((C D) E);",
+        "C 2 * D E;",
+        "C/4 & D/8 E;",
+        "{ C; } D;",
+        "C&D",
+        "C &D&E F & G;",
+        "C/4 & R/8. & Es5/(4 8)! D;",
+        "C & (D);",
+        "C & 2 * D;",
+        "C & ;",
+        "C &",
+        "C & D/;",
         // Comments between and inside notes.
-        "C /* a\nb */ D;", "C/*/ D */ E;", "C /**/& D;", "C // x\n & D;", "C/(4 /*x\n*/ 8);",
-        "C /* x */ /\n// y\n 4 /**/ ! D;", "C & D & /*x*/ E;", "C //", "C /* never * closed",
-        "C/4. /* x */ ;", "C /* x */ ( D );",
+        "C /* a\nb */ D;",
+        "C/*/ D */ E;",
+        "C /**/& D;",
+        "C // x\n & D;",
+        "C/(4 /*x\n*/ 8);",
+        "C /* x */ /\n// y\n 4 /**/ ! D;",
+        "C & D & /*x*/ E;",
+        "C //",
+        "C /* never * closed",
+        "C/4. /* x */ ;",
+        "C /* x */ ( D );",
         // Forms the reader leaves to the rules.
-        "C/(4 .8);", "C/(4;", "C/(4 /*x*/ 8);", "C/(4 8 //x\n);", "C/(04);",
-        "C/(4294967296);", "C/();", "C/(4 8) /* x */ & D;", "C/(", "C /* tie */ / 4;", "C // to the end\n;", "C/ /* */ 4;", "C01;", "C/04;",
-        "C/4.03;", "C99999999999;", "C/4294967296;", "C-2147483649;", "C/;", "C/x;", "C/();",
-        "C-x;", "C+;", "R!;", "C 4;", "C/4 /8;", "C/4 //x\n;", "C! /*x*/;",
+        "C/(4 .8);",
+        "C/(4;",
+        "C/(4 /*x*/ 8);",
+        "C/(4 8 //x\n);",
+        "C/(04);",
+        "C/(4294967296);",
+        "C/();",
+        "C/(4 8) /* x */ & D;",
+        "C/(",
+        "C /* tie */ / 4;",
+        "C // to the end\n;",
+        "C/ /* */ 4;",
+        "C01;",
+        "C/04;",
+        "C/4.03;",
+        "C99999999999;",
+        "C/4294967296;",
+        "C-2147483649;",
+        "C/;",
+        "C/x;",
+        "C/();",
+        "C-x;",
+        "C+;",
+        "R!;",
+        "C 4;",
+        "C/4 /8;",
+        "C/4 //x\n;",
+        "C! /*x*/;",
         "C/4 /* never closed",
     };
     for (const char* statement : statements) {
@@ -52,8 +113,8 @@ TEST(PlainNoteTest, GivesWhatTheRulesGive) {
         SCOPED_TRACE(end);
         ExpectSameAsTheRules(end);
     }
-    for (const char* fixture : {"song-200.txt", "song-200-comments.txt", "song-200-oneline.txt",
-                                "waltz.txt"}) {
+    for (const char* fixture :
+         {"song-200.txt", "song-200-comments.txt", "song-200-oneline.txt", "waltz.txt"}) {
         SCOPED_TRACE(fixture);
         const std::string song = ReadFixture(fixture);
         ASSERT_FALSE(song.empty());
