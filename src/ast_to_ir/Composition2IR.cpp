@@ -2,6 +2,7 @@
 
 #include "diagnostics/Exceptions.h"
 
+#include <new>
 #include <string>
 #include <utility>
 
@@ -37,6 +38,10 @@ bool Composition2IR::Compile(const AST::Composition& composition, IR::Index inde
         return !HasErrors();
     } catch (const Exceptions::MessageException& e) {
         AddMessage(e.GetItem());
+    } catch (const std::bad_alloc&) {
+        // Running out of memory is the machine's failure, not the compiler's: the front end
+        // reports it.
+        throw;
     } catch (const std::exception& e) {
         AddMessage({MessageKind::FatalError,
                     MessageID::InternalCompilerErrorInComposition2IR,

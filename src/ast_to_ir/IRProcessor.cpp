@@ -3,6 +3,7 @@
 #include "diagnostics/Exceptions.h"
 #include "ir/Limits.h"
 
+#include <new>
 #include <string>
 #include <utility>
 
@@ -61,6 +62,10 @@ bool IRProcessor::Process() {
     } catch (const Exceptions::MessageException& e) {
         AddMessage(e.GetItem());
         return false;
+    } catch (const std::bad_alloc&) {
+        // Running out of memory is the machine's failure, not the compiler's: the front end
+        // reports it.
+        throw;
     } catch (const std::exception& e) {
         AddMessage({MessageKind::FatalError,
                     MessageID::InternalCompilerErrorInIRProcessor,

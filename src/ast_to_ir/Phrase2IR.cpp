@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -170,6 +171,10 @@ bool Phrase2IR::Compile(const AST::Phrase& phrase, IR::Index root) {
         return !HasErrors();
     } catch (const Exceptions::MessageException& e) {
         AddMessage(e.GetItem());
+    } catch (const std::bad_alloc&) {
+        // Running out of memory is the machine's failure, not the compiler's: the front end
+        // reports it.
+        throw;
     } catch (const std::exception& e) {
         AddMessage({MessageKind::FatalError,
                     MessageID::InternalCompilerErrorInPhrase2IR,

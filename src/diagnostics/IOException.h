@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -21,6 +22,20 @@ class FileOpenException : public IOException {
 
   private:
     std::string FileName;
+};
+
+/// A source file holds more bytes than the compiler reads; keeps the name as the user gave it.
+class FileTooLargeException : public IOException {
+  public:
+    FileTooLargeException(const std::string& fileName, std::uint64_t limit)
+        : IOException("FileTooLargeException: Input file '" + fileName + "' is too large"),
+          FileName(fileName), Limit(limit) {}
+    const std::string& GetFileName() const { return FileName; }
+    std::uint64_t GetLimit() const { return Limit; }
+
+  private:
+    std::string FileName;
+    std::uint64_t Limit;
 };
 
 } // namespace TONARC::Driver

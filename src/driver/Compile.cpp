@@ -7,6 +7,7 @@
 #include "parser/ModuleParser.h"
 
 #include <exception>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -83,6 +84,9 @@ std::optional<std::vector<std::uint8_t>> Compile(const std::string& inputName,
             return std::nullopt;
         }
         return BuildMIDI(std::move(*processed), entryPoint, callback);
+    } catch (const std::bad_alloc&) {
+        // Out of memory is a failure of the environment, which the front end reports.
+        throw;
     } catch (const std::exception& e) {
         if (callback) {
             callback({Message::MessageKind::FatalError,

@@ -3,84 +3,77 @@
 #include "TextConversion.h"
 #include "diagnostics/IOException.h"
 
-#include <cerrno>
-#include <fcntl.h>
+#include <algorithm>
+#include <limits>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <utility>
 
 namespace TONARC::Driver {
 
 namespace {
-constexpr std::size_t ReadPieceSize = 4096;
+// Input of unknown size is read in blocks that double from the first to the last size, so a
+// long stream is not copied again at every growth.
+constexpr std::size_t ReadPieceSize = 64 * 1024;
+constexpr std::size_t FirstBlockSize = 64 * 1024;
+constexpr std::size_t LastBlockSize = 16 * 1024 * 1024;
 } // namespace
 
 File::File(const std::string& path, OpenMode mode) { Open(path, mode); }
 
-File::~File() {
-    if (IsOpen()) {
-        ::close(Descriptor);
-    }
-}
-
-void File::Open(const std::string& path, OpenMode mode) {
-    if (IsOpen()) {
-        throw std::logic_error("File is already opened.");
-    }
-    const int flags =
-        mode == OpenMode::Read ? O_RDONLY | O_CLOEXEC : O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
-    int descriptor = ::open(path.c_str(), flags, 0666);
-    if (descriptor < 0) {
-        throw FileOpenException(path);
-    }
-    // A directory opens read-only on POSIX, but it is no file to read: refuse it as if the
-    // open had failed.
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
-        ::close(descriptor);
-        throw FileOpenException(path);
-    }
-    Descriptor = descriptor;
-}
-
 std::vector<std::uint8_t> File::ReadAll() {
+    return ReadAtMost(std::numeric_limits<std::size_t>::max()).value();
+}
+
+std::optional<std::vector<std::uint8_t>> File::ReadAtMost(std::size_t maxBytes) {
     if (!IsOpen()) {
         throw std::logic_error("File is not opened yet.");
+    }
+    // A regular file fits its first block, one byte more to see its end, and is never copied.
+    const std::uint64_t hint = SizeHint();
+    const std::size_t room =
+        maxBytes == std::numeric_limits<std::size_t>::max() ? maxBytes : maxBytes + 1;
+    std::size_t blockSize = static_cast<std::size_t>(
+        std::min<std::uint64_t>(hint > 0 ? hint + 1 : FirstBlockSize, room));
+    std::vector<std::vector<std::uint8_t>> blocks;
+    std::vector<std::uint8_t> piece(ReadPieceSize);
+    std::size_t total = 0;
+    for (;;) {
+        const std::size_t count = ReadPiece(piece.data(), std::min(piece.size(), room - total));
+        if (count == 0) {
+            break;
+        }
+        total += count;
+        if (total > maxBytes) {
+            return std::nullopt;
+        }
+        if (blocks.empty() || blocks.back().capacity() - blocks.back().size() < count) {
+            blocks.emplace_back().reserve(std::max(blockSize, count));
+            blockSize = std::min(2 * blockSize, std::max(blockSize, LastBlockSize));
+        }
+        blocks.back().insert(blocks.back().end(), piece.begin(), piece.begin() + count);
+    }
+    if (blocks.empty()) {
+        return std::vector<std::uint8_t>{};
+    }
+    if (blocks.size() == 1) {
+        return std::move(blocks.front());
     }
     std::vector<std::uint8_t> bytes;
-    struct stat status {};
-    if (::fstat(Descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
-        bytes.reserve(static_cast<std::size_t>(status.st_size));
+    bytes.reserve(total);
+    for (auto& block : blocks) {
+        bytes.insert(bytes.end(), block.begin(), block.end());
+        block = {};
     }
-    std::uint8_t piece[ReadPieceSize];
-    for (;;) {
-        const ssize_t count = ::read(Descriptor, piece, sizeof piece);
-        if (count == 0) {
-            return bytes;
-        }
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            // Going on with the bytes read so far would compile a truncated song.
-            throw IOException("IOException");
-        }
-        bytes.insert(bytes.end(), piece, piece + count);
-    }
-}
-
-void File::Write(const std::vector<std::uint8_t>& bytes) {
-    if (!IsOpen()) {
-        throw std::logic_error("File is not opened yet.");
-    }
-    const ssize_t written = ::write(Descriptor, bytes.data(), bytes.size());
-    if (written < 0 || static_cast<std::size_t>(written) != bytes.size()) {
-        throw IOException("IOException");
-    }
+    return bytes;
 }
 
 std::string ReadTextFile(const std::string& path) {
-    const std::vector<std::uint8_t> bytes = File(path, OpenMode::Read).ReadAll();
+    std::optional<std::vector<std::uint8_t>> read =
+        File(path, OpenMode::Read).ReadAtMost(MaxSourceFileSize);
+    if (!read) {
+        throw FileTooLargeException(path, MaxSourceFileSize);
+    }
+    const std::vector<std::uint8_t> bytes = std::move(*read);
     const std::size_t size = bytes.size();
     if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
         return std::string(bytes.begin() + 3, bytes.end());
@@ -96,10 +89,6 @@ std::string ReadTextFile(const std::string& path) {
         return ToUTF8(units);
     }
     return std::string(bytes.begin(), bytes.end());
-}
-
-void WriteBinaryFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    File(path, OpenMode::Write).Write(bytes);
 }
 
 } // namespace TONARC::Driver

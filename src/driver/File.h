@@ -1,17 +1,23 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace TONARC::Driver {
+
+/// The most bytes a source file may hold (256 MiB); reading stops one byte past it.
+inline constexpr std::size_t MaxSourceFileSize = 268435456;
 
 enum class OpenMode {
     Read,  ///< read only; the file must exist
     Write, ///< write only; created, or truncated to zero length
 };
 
-/// The sole owner of one open file descriptor; closes it when destroyed.
+/// The sole owner of one open platform file handle (a descriptor, or a Windows HANDLE);
+/// closes it when destroyed.
 class File {
   public:
     File() = default;
@@ -26,19 +32,35 @@ class File {
     void Open(const std::string& path, OpenMode mode);
     /// All remaining bytes; a failing read throws IOException.
     std::vector<std::uint8_t> ReadAll();
+    /// All remaining bytes, or nothing when there are more than maxBytes: then reading stops
+    /// one byte past maxBytes, and no more than that is ever held.
+    std::optional<std::vector<std::uint8_t>> ReadAtMost(std::size_t maxBytes);
     /// Writes every byte with one write call; a failing or short write throws IOException.
     void Write(const std::vector<std::uint8_t>& bytes);
-    bool IsOpen() const { return Descriptor >= 0; }
+    bool IsOpen() const { return Handle != InvalidHandle; }
 
   private:
-    int Descriptor = -1;
+    /// Reads up to size bytes; 0 at the end; throws IOException when the read fails.
+    std::size_t ReadPiece(std::uint8_t* buffer, std::size_t size);
+    /// The size of a regular file, else 0: the room to reserve before reading.
+    std::uint64_t SizeHint() const;
+
+    // -1 is both the closed descriptor and Windows' invalid handle value.
+    static constexpr std::intptr_t InvalidHandle = -1;
+    std::intptr_t Handle = InvalidHandle;
 };
 
 /// The whole file as UTF-8 text: a UTF-8 byte-order mark is dropped, a file with the UTF-16
-/// little-endian mark is converted, anything else is taken as it is.
+/// little-endian mark is converted, anything else is taken as it is. A file of more than
+/// MaxSourceFileSize bytes throws FileTooLargeException.
 std::string ReadTextFile(const std::string& path);
 
-/// Creates or truncates the file and writes the bytes.
+/// Writes the bytes as the whole content of the file. A regular file, or a name that does not
+/// exist yet, is replaced at once by a complete new file: a failure leaves an existing file as
+/// it was. A link replaces the file it points to; a device or a pipe is written in place.
 void WriteBinaryFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+/// True when both names exist and are the same file, also through links.
+bool IsSameFile(const std::string& first, const std::string& second);
 
 } // namespace TONARC::Driver

@@ -1,5 +1,6 @@
 #include "FrontEnd.h"
 
+#include "CommandLineStyle.h"
 #include "File.h"
 #include "MessagePrinter.h"
 #include "StdErrWriters.h"
@@ -8,7 +9,7 @@
 #include <boost/program_options.hpp>
 #include <exception>
 #include <memory>
-#include <sys/stat.h>
+#include <new>
 #include <utility>
 
 namespace TONARC::Driver {
@@ -20,16 +21,6 @@ namespace {
 constexpr int ExitSuccess = 0;
 constexpr int ExitCompilationFailed = 1;
 constexpr int ExitEnvironmentFailed = 2;
-
-// Long options with "--" or a single dash, values adjacent or next, names in any case; no
-// abbreviation, no grouping. Slashes do not start options, so "/tmp/song.txt" is an input.
-constexpr int CommandLineStyle =
-    po::command_line_style::allow_long | po::command_line_style::allow_short |
-    po::command_line_style::allow_dash_for_short | po::command_line_style::long_allow_adjacent |
-    po::command_line_style::long_allow_next | po::command_line_style::short_allow_adjacent |
-    po::command_line_style::short_allow_next | po::command_line_style::long_case_insensitive |
-    po::command_line_style::short_case_insensitive | po::command_line_style::allow_long_disguise;
-static_assert(CommandLineStyle == 7415);
 
 const char* const UsageLine = "Usage: tonarc [<options>...] <input_file> [<output_file>]\n\n";
 const char* const VersionBanner = "TONARC v0.3.1010.0\n"
@@ -46,14 +37,6 @@ po::options_description VisibleOptions() {
         ("out", po::value<std::string>(), "name output file");
     // clang-format on
     return visible;
-}
-
-// True when both names exist and are the same file, by device and inode.
-bool IsSameFile(const std::string& first, const std::string& second) {
-    struct stat a {};
-    struct stat b {};
-    return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 &&
-           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 int CompileFile(const po::variables_map& variables, std::ostream& out,
@@ -96,7 +79,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out,
     po::store(po::command_line_parser(arguments)
                   .options(all)
                   .positional(positional)
-                  .style(CommandLineStyle)
+                  .style(GetCommandLineStyle())
                   .run(),
               variables);
     po::notify(variables);
@@ -126,20 +109,31 @@ std::string GetDefaultOutputName(const std::string& inputName) {
 
 int RunFrontEnd(const std::vector<std::string>& arguments, std::ostream& out,
                 const CompileFunction& compile) {
+    int status = ExitEnvironmentFailed;
     try {
-        return Run(arguments, out, compile);
+        status = Run(arguments, out, compile);
     } catch (const FileOpenException& e) {
         out << "Unable to open file '" << e.GetFileName() << "'" << std::endl;
+    } catch (const FileTooLargeException& e) {
+        out << "Input file '" << e.GetFileName() << "' is too large (must be <= " << e.GetLimit()
+            << " bytes)" << std::endl;
     } catch (const IOException&) {
         out << "Unable to read/write file" << std::endl;
     } catch (const po::unknown_option& e) {
         out << "Unknown option: " << e.get_option_name() << std::endl;
     } catch (const po::error&) {
         out << "Invalid command line" << std::endl;
+    } catch (const std::bad_alloc&) {
+        out << "Out of memory" << std::endl;
     } catch (const std::exception& e) {
         out << "Unknown error: '" << e.what() << "'" << std::endl;
     }
-    return ExitEnvironmentFailed;
+    // A version, usage or error line that never arrived is a failure like any other.
+    if (!out.flush()) {
+        CreateStdErrWriter()->Write("Unable to write to standard output\n");
+        return ExitEnvironmentFailed;
+    }
+    return status;
 }
 
 } // namespace TONARC::Driver

@@ -6,28 +6,9 @@
 
 namespace TONARC::Driver {
 
-/// Standard error on a terminal. A terminal here takes UTF-8, so the bytes go out unchanged.
-class PosixTerminalStdErrWriter : public IStdErrWriter {
-  public:
-    explicit PosixTerminalStdErrWriter(int descriptor) : Descriptor(descriptor) {}
-    void Write(const std::string& text) override;
-
-  private:
-    int Descriptor; // not owned: never closed here
-};
-
-/// Standard error redirected to a file or a pipe: the UTF-8 bytes unchanged.
-class PosixFileStdErrWriter : public IStdErrWriter {
-  public:
-    explicit PosixFileStdErrWriter(int descriptor) : Descriptor(descriptor) {}
-    void Write(const std::string& text) override;
-
-  private:
-    int Descriptor; // not owned: never closed here
-};
-
-/// The terminal writer when the descriptor is a terminal, else the file writer. Each Write of
-/// either is one write call whose result is ignored: a lost diagnostic does not stop the run.
-std::unique_ptr<IStdErrWriter> CreateStdErrWriter(int descriptor = 2 /* standard error */);
+/// The writer for this process's standard error: one that shows the text on a terminal or
+/// console, or one that passes the UTF-8 bytes on to a file or a pipe. Each Write is one call
+/// whose failure is ignored: a lost diagnostic does not stop the run.
+std::unique_ptr<IStdErrWriter> CreateStdErrWriter();
 
 } // namespace TONARC::Driver

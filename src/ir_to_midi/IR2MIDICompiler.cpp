@@ -9,6 +9,7 @@
 #include "diagnostics/Exceptions.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 namespace TONARC::IR2MIDI {
@@ -67,6 +68,10 @@ bool IR2MIDICompiler::Compile(const std::string& entryName) {
         return !HasErrors();
     } catch (const MessageException& e) {
         AddMessage(e.GetItem());
+    } catch (const std::bad_alloc&) {
+        // Running out of memory is the machine's failure, not the compiler's: the front end
+        // reports it.
+        throw;
     } catch (const std::exception& e) {
         AddMessage({MessageKind::FatalError,
                     MessageID::InternalCompilerErrorInIR2MIDI,

@@ -1,6 +1,7 @@
 #include "driver/Compile.h"
 
 #include <gtest/gtest.h>
+#include <new>
 
 namespace TONARC::Driver {
 namespace {
@@ -107,6 +108,36 @@ TEST(CompileTest, WriterFailureBecomesMessageZero) {
     EXPECT_EQ(item.ID, MessageID::InternalCompilerError);
     EXPECT_EQ(item.Location, (Message::SourceLocation{0, 0}));
     EXPECT_EQ(item.Args, std::vector<std::string>{"ToVariableLengthValue() : n is too large"});
+}
+
+// Out of memory is no internal error: it leaves the pipeline from whichever stage ran out, so
+// the front end can say so. The first message a stage reports stands in for the allocation
+// that fails; a stage that swallowed it would report message 0 to 4 instead.
+TEST(CompileTest, OutOfMemoryLeavesEveryStage) {
+    const std::string song = "phrase P { C; }\ncomposition Main { tracks { 0 { P; } } }\n";
+    const std::pair<const char*, const char*> cases[] = {
+        {"parser", "phrase P { C; }\ncomposition Main"},
+        {"phrase to IR", "phrase P { C11; }\ncomposition Main { tracks { 0 { P; } } }"},
+        {"composition to IR", "phrase P { C; }\ncomposition Main { tracks { 0 { Q; } } }"},
+        {"IR processor", "phrase P { C; }\n[bogus] composition Main { tracks { 0 { P; } } }"},
+        {"IR to MIDI", "phrase P { C; }\ncomposition Main { bogus 1; tracks { 0 { P; } } }"},
+    };
+    for (const auto& [what, source] : cases) {
+        SCOPED_TRACE(what);
+        std::vector<MessageItem> later;
+        bool failed = false;
+        const auto runOutOfMemory = [&](const MessageItem& item) {
+            if (!failed) {
+                failed = true;
+                throw std::bad_alloc();
+            }
+            later.push_back(item);
+            return true;
+        };
+        EXPECT_THROW(Compile("song.txt", source, "Main", runOutOfMemory), std::bad_alloc);
+        EXPECT_TRUE(failed);
+        EXPECT_TRUE(later.empty()) << static_cast<int>(later.front().ID);
+    }
 }
 
 } // namespace

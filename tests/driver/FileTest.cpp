@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <thread>
 
 namespace TONARC::Driver {
 namespace {
@@ -49,6 +51,43 @@ TEST(FileTest, ReadsFilesLongerThanOnePiece) {
     }
     WriteBytes(directory / "long.txt", content);
     EXPECT_EQ(ReadTextFile(directory / "long.txt"), content);
+}
+
+TEST(FileTest, ReadAtMostStopsOneBytePastTheLimit) {
+    TempDirectory directory;
+    const std::string content(3 * 65536 + 5, 'x');
+    WriteBytes(directory / "long.txt", content);
+    const std::pair<std::size_t, bool> cases[] = {{content.size(), true},
+                                                  {content.size() + 1, true},
+                                                  {content.size() - 1, false},
+                                                  {0, false}};
+    for (const auto& [limit, fits] : cases) {
+        SCOPED_TRACE(limit);
+        const auto bytes = File(directory / "long.txt", OpenMode::Read).ReadAtMost(limit);
+        ASSERT_EQ(bytes.has_value(), fits);
+        if (fits) {
+            EXPECT_EQ(std::string(bytes->begin(), bytes->end()), content);
+        }
+    }
+    WriteBytes(directory / "empty.txt", "");
+    EXPECT_EQ(File(directory / "empty.txt", OpenMode::Read).ReadAtMost(0),
+              std::vector<std::uint8_t>{});
+}
+
+TEST(FileTest, StreamOfUnknownSizeIsReadWhole) {
+    // A pipe delivers at most 64 KiB per read: the text arrives in many pieces and blocks.
+    TempDirectory directory;
+    const std::string fifo = directory / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string content;
+    for (int i = 0; content.size() < 3 * 1024 * 1024 + 7; ++i) {
+        content += std::to_string(i) + (i % 17 == 0 ? "\n" : " ");
+    }
+    std::thread writer([&] { WriteBytes(fifo, content); });
+    const std::string text = ReadTextFile(fifo);
+    writer.join();
+    EXPECT_EQ(text.size(), content.size());
+    EXPECT_TRUE(text == content);
 }
 
 TEST(FileTest, MissingFileAndDirectoryCannotBeOpened) {

@@ -1,4 +1,4 @@
-#include "driver/StdErrWriters.h"
+#include "driver/posix/PosixStdErrWriters.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

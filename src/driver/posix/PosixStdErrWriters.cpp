@@ -1,4 +1,4 @@
-#include "StdErrWriters.h"
+#include "PosixStdErrWriters.h"
 
 #include <unistd.h>
 
@@ -20,5 +20,7 @@ std::unique_ptr<IStdErrWriter> CreateStdErrWriter(int descriptor) {
     }
     return std::make_unique<PosixFileStdErrWriter>(descriptor);
 }
+
+std::unique_ptr<IStdErrWriter> CreateStdErrWriter() { return CreateStdErrWriter(STDERR_FILENO); }
 
 } // namespace TONARC::Driver

@@ -1,0 +1,353 @@
+#include "../driver/TempDirectory.h"
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+// tonarc against a machine that does not cooperate: endless or huge input, a full disk, links,
+// devices, and a standard output that cannot be written.
+namespace TONARC::EndToEnd {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using Driver::Testing::ReadBytes;
+using Driver::Testing::TempDirectory;
+using Driver::Testing::WriteBytes;
+
+const std::string Executable = TONARC_EXECUTABLE;
+const std::string DataDirectory = TONARC_END_TO_END_DATA;
+
+enum class StandardOutput { File, Full, Closed };
+
+struct RunResult {
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+    double Seconds = 0;
+    long PeakKiB = 0;
+};
+
+// Runs tonarc in the directory, killed after the timeout; standard error goes to a file, and
+// standard output too unless it is /dev/full or closed.
+RunResult RunTonarc(const fs::path& directory, const std::vector<std::string>& arguments,
+                    StandardOutput standardOutput, rlim_t addressSpace) {
+    const fs::path outPath = directory / ".stdout";
+    const fs::path errPath = directory / ".stderr";
+    std::vector<std::string> argv{Executable};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<char*> pointers;
+    for (auto& a : argv) {
+        pointers.push_back(a.data());
+    }
+    pointers.push_back(nullptr);
+
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int out = standardOutput == StandardOutput::Full
+                            ? ::open("/dev/full", O_WRONLY)
+                            : ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || err < 0 || ::chdir(directory.c_str()) != 0 || ::dup2(out, 1) < 0 ||
+            ::dup2(err, 2) < 0) {
+            ::_exit(127);
+        }
+        if (standardOutput == StandardOutput::Closed) {
+            ::close(1);
+        }
+        ::close(out);
+        ::close(err);
+        ::umask(022);
+        const rlimit limit{addressSpace, addressSpace};
+        if (addressSpace != RLIM_INFINITY && ::setrlimit(RLIMIT_AS, &limit) != 0) {
+            ::_exit(127);
+        }
+        ::execv(Executable.c_str(), pointers.data());
+        ::_exit(127);
+    }
+    RunResult result;
+    int status = 0;
+    rusage usage{};
+    for (;;) {
+        const pid_t done = ::wait4(child, &status, WNOHANG, &usage);
+        if (done == child) {
+            break;
+        }
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(20)) {
+            ::kill(child, SIGKILL);
+            ::wait4(child, &status, 0, &usage);
+            ADD_FAILURE() << "killed after 20 s";
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    result.Seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.PeakKiB = usage.ru_maxrss;
+    if (WIFEXITED(status)) {
+        result.Status = WEXITSTATUS(status);
+    }
+    result.Out = ReadBytes(outPath.string());
+    result.Err = ReadBytes(errPath.string());
+    fs::remove(outPath);
+    fs::remove(errPath);
+    return result;
+}
+
+// The names in the directory, sorted, without the captured output.
+std::vector<std::string> Listing(const fs::path& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A small filesystem of its own, mounted for one case: a full disk that no other test shares.
+class SmallFilesystem {
+  public:
+    explicit SmallFilesystem(const fs::path& mountPoint) : MountPoint(mountPoint) {
+        fs::create_directory(mountPoint);
+        Mounted = ::geteuid() == 0 &&
+                  ::mount("tonarc-test", mountPoint.c_str(), "tmpfs", 0, "size=64k") == 0;
+    }
+    ~SmallFilesystem() {
+        if (Mounted) {
+            ::umount2(MountPoint.c_str(), MNT_DETACH);
+        }
+    }
+    SmallFilesystem(const SmallFilesystem&) = delete;
+    SmallFilesystem& operator=(const SmallFilesystem&) = delete;
+    bool IsMounted() const { return Mounted; }
+
+  private:
+    fs::path MountPoint;
+    bool Mounted = false;
+};
+
+// Ten thousand notes: a MIDI file of about 90 KB, more than the small filesystem holds.
+const std::string BigSong = "phrase P { 100 * (100 * C/16); }\n"
+                            "composition Main { tracks { 0 { P; } } }\n";
+const std::string OldOutput(8000, 'o');
+const std::string WriteFailed = "Unable to write to standard output\n";
+
+struct HostileCase {
+    const char* What;
+    std::function<void(const fs::path&)> Prepare;
+    std::vector<std::string> Arguments;
+    int Status;
+    std::string Out;
+    std::string Err;
+    std::function<void(const fs::path&)> Check;
+    StandardOutput Stdout = StandardOutput::File;
+    bool NeedsSmallFilesystem = false;
+    rlim_t AddressSpace = RLIM_INFINITY;
+    double MaxSeconds = 10;
+    long MaxPeakKiB = 0; // 0: not checked
+};
+
+void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.What; }
+
+void NoFile(const fs::path&) {}
+
+void SongIn(const fs::path& directory) {
+    fs::copy_file(DataDirectory + "/song.txt", directory / "song.txt");
+}
+
+void BigSongIn(const fs::path& directory) { WriteBytes(directory / "big.txt", BigSong); }
+
+std::string SongBytes(const fs::path& directory) {
+    // What the typical song compiles to, for comparison.
+    const RunResult result = RunTonarc(directory, {"song.txt", "--out", ".expected.mid"},
+                                       StandardOutput::File, RLIM_INFINITY);
+    EXPECT_EQ(result.Status, 0);
+    const std::string bytes = ReadBytes((directory / ".expected.mid").string());
+    fs::remove(directory / ".expected.mid");
+    return bytes;
+}
+
+void SparseFile(const fs::path& path, std::uintmax_t size) {
+    WriteBytes(path.string(), "");
+    fs::resize_file(path, size);
+}
+
+const HostileCase Cases[] = {
+    {"endless input",
+     NoFile,
+     {"/dev/zero"},
+     2,
+     "Input file '/dev/zero' is too large (must be <= 268435456 bytes)\n",
+     "",
+     NoFile,
+     StandardOutput::File,
+     false,
+     RLIM_INFINITY,
+     10,
+     300 * 1024},
+    {"a source one byte over the limit",
+     [](const fs::path& d) { SparseFile(d / "huge.txt", 268435457); },
+     {"huge.txt"},
+     2,
+     "Input file 'huge.txt' is too large (must be <= 268435456 bytes)\n",
+     "",
+     NoFile},
+    {"a source of exactly the limit is read and compiled",
+     [](const fs::path& d) { SparseFile(d / "limit.txt", 268435456); },
+     {"limit.txt"},
+     1,
+     "",
+     "limit.txt(1): error: unexpected token '\0', expecting 'phrase' or 'composition'\n"s,
+     NoFile},
+    {"out of memory while reading",
+     [](const fs::path& d) { SparseFile(d / "big.txt", 200 * 1024 * 1024); },
+     {"big.txt"},
+     2,
+     "Out of memory\n",
+     "",
+     NoFile,
+     StandardOutput::File,
+     false,
+     128 * 1024 * 1024},
+    {"full filesystem, no output yet",
+     BigSongIn,
+     {"big.txt", "small/big.mid"},
+     2,
+     "Unable to read/write file\n",
+     "",
+     [](const fs::path& d) { EXPECT_EQ(Listing(d / "small"), std::vector<std::string>{}); },
+     StandardOutput::File,
+     true},
+    {"full filesystem, an existing output stays as it was",
+     [](const fs::path& d) {
+         BigSongIn(d);
+         WriteBytes(d / "small/big.mid", OldOutput);
+     },
+     {"big.txt", "small/big.mid"},
+     2,
+     "Unable to read/write file\n",
+     "",
+     [](const fs::path& d) {
+         EXPECT_EQ(Listing(d / "small"), std::vector<std::string>{"big.mid"});
+         EXPECT_EQ(ReadBytes(d / "small/big.mid"), OldOutput);
+     },
+     StandardOutput::File,
+     true},
+    {"a link as the output replaces the file it points to",
+     [](const fs::path& d) {
+         SongIn(d);
+         fs::create_directory(d / "sub");
+         WriteBytes(d / "sub/real.mid", OldOutput);
+         fs::create_symlink("sub/real.mid", d / "link.mid");
+     },
+     {"song.txt", "link.mid"},
+     0,
+     "",
+     "",
+     [](const fs::path& d) {
+         EXPECT_TRUE(fs::is_symlink(d / "link.mid"));
+         EXPECT_EQ(fs::read_symlink(d / "link.mid"), "sub/real.mid");
+         EXPECT_EQ(ReadBytes(d / "sub/real.mid"), SongBytes(d));
+         EXPECT_EQ(Listing(d / "sub"), std::vector<std::string>{"real.mid"});
+     }},
+    {"an existing output keeps its mode",
+     [](const fs::path& d) {
+         SongIn(d);
+         WriteBytes(d / "song.mid", OldOutput);
+         fs::permissions(d / "song.mid", fs::perms(0640));
+     },
+     {"song.txt"},
+     0,
+     "",
+     "",
+     [](const fs::path& d) {
+         EXPECT_EQ(fs::status(d / "song.mid").permissions(), fs::perms(0640));
+         EXPECT_EQ(ReadBytes(d / "song.mid"), SongBytes(d));
+         EXPECT_EQ(Listing(d), (std::vector<std::string>{"song.mid", "song.txt"}));
+     }},
+    {"a new output gets the mode the umask leaves",
+     SongIn,
+     {"song.txt"},
+     0,
+     "",
+     "",
+     [](const fs::path& d) {
+         EXPECT_EQ(fs::status(d / "song.mid").permissions(), fs::perms(0644));
+     }},
+    {"a full device as the output",
+     SongIn,
+     {"song.txt", "/dev/full"},
+     2,
+     "Unable to read/write file\n",
+     "",
+     [](const fs::path&) { EXPECT_TRUE(fs::is_character_file("/dev/full")); }},
+    {"version to a full standard output",
+     NoFile,
+     {"--version"},
+     2,
+     "",
+     WriteFailed,
+     NoFile,
+     StandardOutput::Full},
+    {"usage to a closed standard output",
+     NoFile,
+     {"--help"},
+     2,
+     "",
+     WriteFailed,
+     NoFile,
+     StandardOutput::Closed},
+    {"an error line to a full standard output",
+     NoFile,
+     {"missing.txt"},
+     2,
+     "",
+     WriteFailed,
+     NoFile,
+     StandardOutput::Full},
+};
+
+class HostileEnvironmentTest : public testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileEnvironmentTest, EndsQuicklyWithOneClearLine) {
+    const HostileCase& c = GetParam();
+#if defined(TONARC_SANITIZED)
+    // The sanitizers reserve far more address space than any limit a test could set.
+    if (c.AddressSpace != RLIM_INFINITY) {
+        GTEST_SKIP() << "address-space limit under the sanitizers";
+    }
+#endif
+    TempDirectory directory;
+    std::optional<SmallFilesystem> small;
+    if (c.NeedsSmallFilesystem) {
+        small.emplace(directory.GetPath() / "small");
+        if (!small->IsMounted()) {
+            GTEST_SKIP() << "mounting a small filesystem needs root";
+        }
+    }
+    c.Prepare(directory.GetPath());
+    const RunResult result = RunTonarc(directory.GetPath(), c.Arguments, c.Stdout, c.AddressSpace);
+    EXPECT_EQ(result.Status, c.Status);
+    EXPECT_EQ(result.Out, c.Out);
+    EXPECT_EQ(result.Err, c.Err);
+    EXPECT_LT(result.Seconds, c.MaxSeconds);
+    if (c.MaxPeakKiB != 0) {
+        EXPECT_LE(result.PeakKiB, c.MaxPeakKiB);
+    }
+    c.Check(directory.GetPath());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileEnvironmentTest, testing::ValuesIn(Cases));
+
+} // namespace
+} // namespace TONARC::EndToEnd
