@@ -8,6 +8,8 @@
 namespace TONARC::Parser::Grammar {
 
 using namespace tao::pegtl;
+// The C library's raise(), declared globally by some platforms' headers, is not this one.
+using tao::pegtl::raise;
 
 // A "must" that reports where the rule was tried: the sor rewinds a part-way match of R.
 template <typename R> struct Must : sor<R, raise<R>> {};

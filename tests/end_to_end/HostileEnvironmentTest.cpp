@@ -154,7 +154,9 @@ struct HostileCase {
     bool NeedsSmallFilesystem = false;
     rlim_t AddressSpace = RLIM_INFINITY;
     double MaxSeconds = 10;
-    long MaxPeakKiB = 0; // 0: not checked
+    // 0: not checked. Room for the 256 MiB the limit allows and the program itself, less than
+    // the 512 MiB that a buffer grown by doubling would take.
+    long MaxPeakKiB = 0;
 };
 
 void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.What; }
@@ -194,7 +196,7 @@ const HostileCase Cases[] = {
      false,
      RLIM_INFINITY,
      10,
-     300 * 1024},
+     384 * 1024},
     {"a source one byte over the limit",
      [](const fs::path& d) { SparseFile(d / "huge.txt", 268435457); },
      {"huge.txt"},
