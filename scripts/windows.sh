@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 top=$(pwd)
 build=${TONARC_WINDOWS_BUILD_DIR:-$top/build/windows}
 linux_build=${TONARC_LINUX_BUILD_DIR:-$top/build/debug}
-jobs=$(nproc)
+jobs=${TONARC_JOBS:-$(nproc)}
 
 packages=(
     g++-mingw-w64-x86-64-posix wine64
