@@ -50,7 +50,9 @@ fi
 # are unpacked.
 mkdir -p "$boost_source"
 if ! ls "$boost_source"/boost1.74_*.orig.tar.* >/dev/null 2>&1; then
-    (cd "$boost_source" && apt-get source --download-only -qq boost1.74)
+    # As root, apt notes that it downloads without dropping its privileges: nothing to act on.
+    (cd "$boost_source" && apt-get source --download-only -qq boost1.74 2>&1) |
+        { grep -v 'unsandboxed' || true; }
 fi
 program_options=$boost_source/libs/program_options/src
 if [ ! -f "$program_options/cmdline.cpp" ]; then

@@ -117,10 +117,10 @@ std::vector<std::string> Listing(const fs::path& directory) {
 // A small filesystem of its own, mounted for one case: a full disk that no other test shares.
 class SmallFilesystem {
   public:
-    explicit SmallFilesystem(const fs::path& mountPoint) : MountPoint(mountPoint) {
+    SmallFilesystem(const fs::path& mountPoint, const char* options) : MountPoint(mountPoint) {
         fs::create_directory(mountPoint);
         Mounted = ::geteuid() == 0 &&
-                  ::mount("tonarc-test", mountPoint.c_str(), "tmpfs", 0, "size=64k") == 0;
+                  ::mount("tonarc-test", mountPoint.c_str(), "tmpfs", 0, options) == 0;
     }
     ~SmallFilesystem() {
         if (Mounted) {
@@ -140,6 +140,8 @@ class SmallFilesystem {
 const std::string BigSong = "phrase P { 100 * (100 * C/16); }\n"
                             "composition Main { tracks { 0 { P; } } }\n";
 const std::string OldOutput(8000, 'o');
+// Room for the old output but not for the new one.
+const char* const Full = "size=64k";
 const std::string WriteFailed = "Unable to write to standard output\n";
 
 struct HostileCase {
@@ -151,7 +153,8 @@ struct HostileCase {
     std::string Err;
     std::function<void(const fs::path&)> Check;
     StandardOutput Stdout = StandardOutput::File;
-    bool NeedsSmallFilesystem = false;
+    // Mount options of a small filesystem at "small", or none.
+    const char* SmallFilesystem = nullptr;
     rlim_t AddressSpace = RLIM_INFINITY;
     double MaxSeconds = 10;
     // 0: not checked. Room for the 256 MiB the limit allows and the program itself, less than
@@ -193,7 +196,7 @@ const HostileCase Cases[] = {
      "",
      NoFile,
      StandardOutput::File,
-     false,
+     nullptr,
      RLIM_INFINITY,
      10,
      384 * 1024},
@@ -219,7 +222,7 @@ const HostileCase Cases[] = {
      "",
      NoFile,
      StandardOutput::File,
-     false,
+     nullptr,
      128 * 1024 * 1024},
     {"full filesystem, no output yet",
      BigSongIn,
@@ -229,7 +232,7 @@ const HostileCase Cases[] = {
      "",
      [](const fs::path& d) { EXPECT_EQ(Listing(d / "small"), std::vector<std::string>{}); },
      StandardOutput::File,
-     true},
+     Full},
     {"full filesystem, an existing output stays as it was",
      [](const fs::path& d) {
          BigSongIn(d);
@@ -244,7 +247,22 @@ const HostileCase Cases[] = {
          EXPECT_EQ(ReadBytes(d / "small/big.mid"), OldOutput);
      },
      StandardOutput::File,
-     true},
+     Full},
+    {"no room for a temporary file: written in place",
+     [](const fs::path& d) {
+         SongIn(d);
+         WriteBytes(d / "small/song.mid", OldOutput);
+     },
+     {"song.txt", "small/song.mid"},
+     0,
+     "",
+     "",
+     [](const fs::path& d) {
+         EXPECT_EQ(ReadBytes(d / "small/song.mid"), SongBytes(d));
+         EXPECT_EQ(Listing(d / "small"), std::vector<std::string>{"song.mid"});
+     },
+     StandardOutput::File,
+     "size=64k,nr_inodes=2"}, // the folder and the old output: no inode for another file
     {"a link as the output replaces the file it points to",
      [](const fs::path& d) {
          SongIn(d);
@@ -331,8 +349,8 @@ TEST_P(HostileEnvironmentTest, EndsQuicklyWithOneClearLine) {
 #endif
     TempDirectory directory;
     std::optional<SmallFilesystem> small;
-    if (c.NeedsSmallFilesystem) {
-        small.emplace(directory.GetPath() / "small");
+    if (c.SmallFilesystem != nullptr) {
+        small.emplace(directory.GetPath() / "small", c.SmallFilesystem);
         if (!small->IsMounted()) {
             GTEST_SKIP() << "mounting a small filesystem needs root";
         }
