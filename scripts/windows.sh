@@ -89,3 +89,12 @@ wineserver -p
 trap 'wineserver -k || true' EXIT
 "$wine" wineboot --init </dev/null >/dev/null 2>&1
 ctest --test-dir "$build" --output-on-failure -j"$jobs"
+# The console writers need a console: wine makes one of a terminal, which script provides.
+console_log=$build/console-tests.log
+if ! TONARC_REQUIRE_CONSOLE=1 script -qec "'$wine' '$build/tests/driver/tonarc_driver_tests.exe' \
+    --gtest_filter='ConsoleTest.*'" "$console_log" </dev/null >/dev/null; then
+    sed 's/\x1b\[[?0-9;]*[a-zA-Z]//g' "$console_log"
+    echo "The console tests failed" >&2
+    exit 1
+fi
+echo "The console tests passed"

@@ -158,6 +158,7 @@ TEST(WinEndToEndTest, CommandLineAnswersWithoutCompiling) {
         {{"/x", "song.txt"}, 2, "Unknown option: /x\r\n"},
         {{"missing.txt"}, 2, "Unable to open file 'missing.txt'\r\n"},
         {{Name + ".txt"}, 2, "Unable to open file '" + Name + ".txt'\r\n"},
+        {{"my song.txt"}, 2, "Unable to open file 'my song.txt'\r\n"},
         {{"song.txt", "no\\such\\dir\\x.mid"}, 2, "Unable to open file 'no\\such\\dir\\x.mid'\r\n"},
     };
     for (const auto& c : cases) {
