@@ -2,6 +2,7 @@
 #include "TempDirectory.h"
 
 #include <gtest/gtest.h>
+#include <new>
 #include <sstream>
 
 namespace TONARC::Driver {
@@ -194,6 +195,17 @@ TEST(FrontEndTest, FileFailuresEndWithStatusTwo) {
     std::ostringstream out;
     EXPECT_EQ(RunFrontEnd({input, directory / "o.mid"}, out, fails), 2);
     EXPECT_EQ(out.str(), "Unknown error: 'boom'\n");
+
+    // Running out of memory is a failure of the environment too, not an unknown error.
+    const CompileFunction exhausts =
+        [](const std::string&, const std::string&, const std::string&,
+           Message::MessageCallback) -> std::optional<std::vector<std::uint8_t>> {
+        throw std::bad_alloc();
+    };
+    std::ostringstream exhausted;
+    EXPECT_EQ(RunFrontEnd({input, directory / "o.mid"}, exhausted, exhausts), 2);
+    EXPECT_EQ(exhausted.str(), "Out of memory\n");
+    EXPECT_FALSE(std::filesystem::exists(directory / "o.mid"));
 }
 
 TEST(FrontEndTest, OutputThatIsTheInputIsNotWritten) {
