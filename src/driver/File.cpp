@@ -25,6 +25,15 @@ std::vector<std::uint8_t> File::ReadAll() {
 }
 
 std::optional<std::vector<std::uint8_t>> File::ReadAtMost(std::size_t maxBytes) {
+    return ReadBlocksAtMost<std::vector<std::uint8_t>>(maxBytes);
+}
+
+std::optional<std::string> File::ReadTextAtMost(std::size_t maxBytes) {
+    return ReadBlocksAtMost<std::string>(maxBytes);
+}
+
+template <typename Bytes> std::optional<Bytes> File::ReadBlocksAtMost(std::size_t maxBytes) {
+    using Unit = typename Bytes::value_type;
     if (!IsOpen()) {
         throw std::logic_error("File is not opened yet.");
     }
@@ -34,7 +43,7 @@ std::optional<std::vector<std::uint8_t>> File::ReadAtMost(std::size_t maxBytes) 
         maxBytes == std::numeric_limits<std::size_t>::max() ? maxBytes : maxBytes + 1;
     std::size_t blockSize = static_cast<std::size_t>(
         std::min<std::uint64_t>(hint > 0 ? hint + 1 : FirstBlockSize, room));
-    std::vector<std::vector<std::uint8_t>> blocks;
+    std::vector<Bytes> blocks;
     std::vector<std::uint8_t> piece(ReadPieceSize);
     std::size_t total = 0;
     for (;;) {
@@ -50,15 +59,16 @@ std::optional<std::vector<std::uint8_t>> File::ReadAtMost(std::size_t maxBytes) 
             blocks.emplace_back().reserve(std::max(blockSize, count));
             blockSize = std::min(2 * blockSize, std::max(blockSize, LastBlockSize));
         }
-        blocks.back().insert(blocks.back().end(), piece.begin(), piece.begin() + count);
+        const auto* const first = reinterpret_cast<const Unit*>(piece.data());
+        blocks.back().insert(blocks.back().end(), first, first + count);
     }
     if (blocks.empty()) {
-        return std::vector<std::uint8_t>{};
+        return Bytes{};
     }
     if (blocks.size() == 1) {
         return std::move(blocks.front());
     }
-    std::vector<std::uint8_t> bytes;
+    Bytes bytes;
     bytes.reserve(total);
     for (auto& block : blocks) {
         bytes.insert(bytes.end(), block.begin(), block.end());
@@ -68,27 +78,30 @@ std::optional<std::vector<std::uint8_t>> File::ReadAtMost(std::size_t maxBytes) 
 }
 
 std::string ReadTextFile(const std::string& path) {
-    std::optional<std::vector<std::uint8_t>> read =
-        File(path, OpenMode::Read).ReadAtMost(MaxSourceFileSize);
+    std::optional<std::string> read = File(path, OpenMode::Read).ReadTextAtMost(MaxSourceFileSize);
     if (!read) {
         throw FileTooLargeException(path, MaxSourceFileSize);
     }
-    const std::vector<std::uint8_t> bytes = std::move(*read);
+    // The text is converted where it lies: a large source is never held twice.
+    std::string& bytes = *read;
     const std::size_t size = bytes.size();
-    if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
-        return std::string(bytes.begin() + 3, bytes.end());
+    const auto byte = [&bytes](std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); };
+    if (size >= 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) {
+        bytes.erase(0, 3);
+        return std::move(bytes);
     }
-    if (size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
+    if (size >= 2 && byte(0) == 0xFF && byte(1) == 0xFE) {
         std::u16string units;
         units.reserve((size - 1) / 2);
         for (std::size_t i = 2; i < size; i += 2) {
             // A final odd byte is one more code unit with a zero high byte.
-            const std::uint8_t high = i + 1 < size ? bytes[i + 1] : 0;
-            units.push_back(static_cast<char16_t>(bytes[i] | (high << 8)));
+            const std::uint8_t high = i + 1 < size ? byte(i + 1) : 0;
+            units.push_back(static_cast<char16_t>(byte(i) | (high << 8)));
         }
+        bytes = {};
         return ToUTF8(units);
     }
-    return std::string(bytes.begin(), bytes.end());
+    return std::move(bytes);
 }
 
 } // namespace TONARC::Driver

@@ -35,6 +35,8 @@ class File {
     /// All remaining bytes, or nothing when there are more than maxBytes: then reading stops
     /// one byte past maxBytes, and no more than that is ever held.
     std::optional<std::vector<std::uint8_t>> ReadAtMost(std::size_t maxBytes);
+    /// ReadAtMost into a byte string, for text.
+    std::optional<std::string> ReadTextAtMost(std::size_t maxBytes);
     /// Writes every byte with one write call; a failing or short write throws IOException.
     void Write(const std::vector<std::uint8_t>& bytes);
     bool IsOpen() const { return Handle != InvalidHandle; }
@@ -44,6 +46,8 @@ class File {
     std::size_t ReadPiece(std::uint8_t* buffer, std::size_t size);
     /// The size of a regular file, else 0: the room to reserve before reading.
     std::uint64_t SizeHint() const;
+    /// ReadAtMost into either kind of byte container.
+    template <typename Bytes> std::optional<Bytes> ReadBlocksAtMost(std::size_t maxBytes);
 
     // -1 is both the closed descriptor and Windows' invalid handle value.
     static constexpr std::intptr_t InvalidHandle = -1;

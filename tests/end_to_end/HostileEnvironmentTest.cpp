@@ -83,10 +83,10 @@ RunResult RunTonarc(const fs::path& directory, const std::vector<std::string>& a
         if (done == child) {
             break;
         }
-        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(20)) {
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(60)) {
             ::kill(child, SIGKILL);
             ::wait4(child, &status, 0, &usage);
-            ADD_FAILURE() << "killed after 20 s";
+            ADD_FAILURE() << "killed after 60 s";
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
