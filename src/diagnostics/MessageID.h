@@ -77,9 +77,20 @@ enum class MessageID : std::int32_t {
     TimeOutOfRange = 68,
     TooManyEvents = 69,
     NestingTooDeep = 70,
+
+    // The warnings of the diagnostics program; the compiler never raises them.
+    StatementRunsOnIntoNextBar = 100,
+    NoteNamedLikePhrase = 101,
+    PhraseNeverPlayed = 102,
+    CompositionNeverUsed = 103,
 };
 
-/// One past the highest message number.
+/// One past the highest number of the compiler's messages; the numbers below it are dense.
 inline constexpr std::int32_t MessageIDCount = 71;
+
+/// The diagnostics program's own messages take the numbers from 100 up to one before this;
+/// the numbers between the two ranges have no text.
+inline constexpr std::int32_t CheckMessageIDFirst = 100;
+inline constexpr std::int32_t CheckMessageIDEnd = 104;
 
 } // namespace TONARC::Message

@@ -13,10 +13,14 @@ namespace {
 
 using Message::MessageIDCount;
 
-std::array<std::string, MessageIDCount> BuildTexts() {
+using TextTable = std::array<std::string, Message::CheckMessageIDEnd>;
+static_assert(MessageIDCount <= Message::CheckMessageIDFirst);
+
+// Numbers without a text stay empty, and GetText refuses them.
+TextTable BuildTexts() {
     const std::string& ice = Message::InternalCompilerErrorText;
     // clang-format off
-    return {
+    TextTable texts = {
         /*  0 */ ice,
         /*  1 */ ice + " (Phrase2IR: Phrase = '{0}', Message = '{1}')",
         /*  2 */ ice + " (Composition2IR: Composition = '{0}', Message = '{1}')",
@@ -89,7 +93,12 @@ std::array<std::string, MessageIDCount> BuildTexts() {
         /* 69 */ "too many events (must be <= {0})",
         /* 70 */ "nesting is too deep (must be <= {1} levels)",
     };
+    texts[100] = "statement runs on into line {0}, which reads like a new bar";
+    texts[101] = "'{0}' plays the note {0}, not the phrase named '{0}'";
+    texts[102] = "phrase '{0}' is not played by any composition";
+    texts[103] = "composition '{0}' is neither the entry composition nor inserted";
     // clang-format on
+    return texts;
 }
 
 const std::array<std::string, 4> KindNames = {"fatal error", "error", "warning", "note"};
@@ -119,9 +128,13 @@ MessagePrinter::MessagePrinter(IStdErrWriter* pStdErrWriter) : Writer(pStdErrWri
 }
 
 const std::string& MessagePrinter::GetText(Message::MessageID id) {
-    static const std::array<std::string, MessageIDCount> texts = BuildTexts();
+    static const TextTable texts = BuildTexts();
     // A negative number wraps to a huge index, so at() refuses it too.
-    return texts.at(static_cast<std::size_t>(static_cast<std::int32_t>(id)));
+    const std::string& text = texts.at(static_cast<std::size_t>(static_cast<std::int32_t>(id)));
+    if (text.empty()) {
+        throw std::out_of_range("MessagePrinter::GetText() : no message with this number");
+    }
+    return text;
 }
 
 const std::string& MessagePrinter::GetKindName(Message::MessageKind kind) {

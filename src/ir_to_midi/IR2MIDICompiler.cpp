@@ -58,6 +58,15 @@ void IR2MIDICompiler::RegisterProcessor(std::unique_ptr<ICommandProcessor> proce
     CommandProcessors.insert_or_assign(std::move(name), std::move(processor));
 }
 
+std::vector<std::string> IR2MIDICompiler::GetCommandNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : CommandProcessors) {
+        names.push_back(entry.first);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 bool IR2MIDICompiler::Compile(const std::string& entryName) {
     try {
         CompileComposition(entryName, {0, 0});

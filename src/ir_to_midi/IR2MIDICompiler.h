@@ -40,6 +40,8 @@ class IR2MIDICompiler : public IIR2MIDICompiler, public Compiler::CompilerBase {
     void CompileComposition(const std::string& name,
                             const Message::SourceLocation& location) override;
     bool HasComposition(const std::string& name) const override;
+    /// The names of the commands a composition may use, sorted.
+    std::vector<std::string> GetCommandNames() const;
 
   private:
     void RegisterProcessor(std::unique_ptr<ICommandProcessor> processor);

@@ -116,7 +116,14 @@ TEST(MessagePrinterTest, MissingArgumentOrHugePlaceholderIsOutOfRange) {
 }
 
 TEST(MessagePrinterTest, EveryMessageHasATextThatTakesThreeArguments) {
+    std::vector<int> ids;
     for (int id = 0; id < Message::MessageIDCount; ++id) {
+        ids.push_back(id);
+    }
+    for (int id = Message::CheckMessageIDFirst; id < Message::CheckMessageIDEnd; ++id) {
+        ids.push_back(id);
+    }
+    for (const int id : ids) {
         SCOPED_TRACE(id);
         const std::string line = PrintOne(
             {MessageKind::Error, static_cast<MessageID>(id), "s", {1, 0}, {"zero", "one", "two"}});
@@ -138,6 +145,9 @@ TEST(MessagePrinterTest, UnknownIDOrKindIsOutOfRangeAndPrintsNothing) {
     MessagePrinter printer(&writer);
     const MessageItem items[] = {
         {MessageKind::Error, static_cast<MessageID>(Message::MessageIDCount), "s", {1, 0}, {}},
+        {MessageKind::Error, static_cast<MessageID>(Message::CheckMessageIDFirst - 1), "s", {1, 0},
+         {}},
+        {MessageKind::Error, static_cast<MessageID>(Message::CheckMessageIDEnd), "s", {1, 0}, {}},
         {MessageKind::Error, static_cast<MessageID>(-1), "s", {1, 0}, {}},
         {static_cast<MessageKind>(4), MessageID::InvalidProgramName, "s", {1, 0}, {}},
         {static_cast<MessageKind>(-1), MessageID::InvalidProgramName, "s", {1, 0}, {}},
