@@ -17,8 +17,7 @@ using Message::MessageItem;
 using Message::MessageKind;
 
 std::vector<MessageItem> ParseForWarnings(const std::string& sourceName,
-                                          const std::string& sourceText,
-                                          const SourceTokens& tokens,
+                                          const std::string& sourceText, const SourceTokens& tokens,
                                           const CheckOptions& options) {
     Parser::ModuleParser parser(sourceName, sourceText, {});
     if (!parser.Parse() || !parser.GetModule()) {

@@ -42,6 +42,12 @@ bool LooksLikeNote(std::string_view text, char first, char last) {
     return i == text.size() || IsDigits(text.substr(i));
 }
 
+bool IsParserMessage(MessageID id) {
+    const auto number = static_cast<int>(id);
+    return number >= static_cast<int>(MessageID::IntegerLiteralOutOfRange) &&
+           number <= static_cast<int>(MessageID::ExpectingPhraseName);
+}
+
 bool IsRaiseWithToken(MessageID id) {
     switch (id) {
     case MessageID::UnexpectedTokenMissingRightBracket:
@@ -94,8 +100,20 @@ class Describer {
             return NamedHere(Facts.Tokens.GetPhraseNames());
         case MessageID::NoSuchComposition:
             return NamedHere(Facts.Tokens.GetCompositionNames());
+        case MessageID::InvalidAttribute:
+            return NamedHere({});
+        case MessageID::StatementRunsOnIntoNextBar:
+            return {Offset, Offset, {HelpText(HelpID::EndBarWithSemicolon)}};
+        case MessageID::NoteNamedLikePhrase:
+            return WithHelp(HelpID::PlayPhraseFromTrack);
+        case MessageID::PhraseNeverPlayed:
+            return WithHelp(HelpID::PlayOrRemovePhrase);
+        case MessageID::CompositionNeverUsed:
+            return WithHelp(HelpID::InsertOrRemoveComposition);
         default:
-            return TokenHere();
+            // The later stages place a message at the start of what it is about; the value
+            // or name it names is the mistake.
+            return IsParserMessage(Item.ID) ? TokenHere() : NamedHere({});
         }
     }
 
@@ -122,6 +140,12 @@ class Describer {
         return {Offset, CharacterEnd(Offset), {}};
     }
 
+    Finding WithHelp(HelpID id) const {
+        Finding finding = TokenHere();
+        finding.Help.push_back(HelpText(id, Item.Args));
+        return finding;
+    }
+
     Finding NumberAt(std::size_t begin) const {
         std::size_t end = begin;
         while (end < Text.size() && std::isdigit(static_cast<unsigned char>(Text[end])) != 0) {
@@ -143,6 +167,9 @@ class Describer {
                     finding = {token->Begin, token->End, {}};
                     break;
                 }
+                if (token->Text == ";" || token->Text == "{") {
+                    break;
+                }
                 if (token == &Facts.Tokens.GetTokens().back()) {
                     break;
                 }
@@ -162,9 +189,8 @@ class Describer {
         Finding finding{number->Begin, number->End, {}};
         const SourceToken* before = Facts.Tokens.LastBefore(number->Begin);
         const std::string digits(number->Text);
-        if (before != nullptr && number->AfterSeparator &&
-            LooksLikeNote(before->Text, 'A', 'G') && !IsDigits(before->Text.substr(1)) &&
-            Line(before->Begin) == Line(number->Begin)) {
+        if (before != nullptr && number->AfterSeparator && LooksLikeNote(before->Text, 'A', 'G') &&
+            !IsDigits(before->Text.substr(1)) && Line(before->Begin) == Line(number->Begin)) {
             finding.Help.push_back(
                 HelpText(HelpID::OctaveWithoutSpace, {std::string(before->Text) + digits}));
         } else {
@@ -354,8 +380,8 @@ class Describer {
     }
 
     static bool IsTypographicQuote(std::string_view text) {
-        for (const char* quote : {"\u201C", "\u201D", "\u2018", "\u2019", "\u201E", "\u201A",
-                                  "\u00AB", "\u00BB"}) {
+        for (const char* quote :
+             {"\u201C", "\u201D", "\u2018", "\u2019", "\u201E", "\u201A", "\u00AB", "\u00BB"}) {
             if (text == quote) {
                 return true;
             }
@@ -406,8 +432,8 @@ class Describer {
         if (close == tokens.size() || chord.empty()) {
             return false;
         }
-        finding = {tokens[open].Begin, tokens[close].End,
-                   {HelpText(HelpID::ChordWithAmpersand, {chord})}};
+        finding = {
+            tokens[open].Begin, tokens[close].End, {HelpText(HelpID::ChordWithAmpersand, {chord})}};
         return true;
     }
 

@@ -106,8 +106,7 @@ class WarningFinder {
         }
         for (std::size_t i = 1; i < sequence.Notes.size(); ++i) {
             const Message::SourceLocation here = LocationOf(sequence.Notes[i]);
-            if (here.Line == first.Line || !StartsItsLine(here) ||
-                Indent(here) != Indent(first)) {
+            if (here.Line == first.Line || !StartsItsLine(here) || Indent(here) != Indent(first)) {
                 continue;
             }
             const SourceToken* before = Tokens.LastBefore(Source.ToOffset(here));
@@ -151,8 +150,8 @@ class WarningFinder {
 
     bool StartsItsLine(const Message::SourceLocation& location) const {
         const std::string_view line = Source.GetLine(location.Line);
-        const std::string_view before = line.substr(0, std::min<std::size_t>(location.Column,
-                                                                              line.size()));
+        const std::string_view before =
+            line.substr(0, std::min<std::size_t>(location.Column, line.size()));
         return before.find_first_not_of(" \t") == std::string_view::npos;
     }
 

@@ -6,7 +6,8 @@ namespace TONARC::Check {
 
 namespace {
 
-using nlohmann::json;
+// The fields keep the order in which the format lists them.
+using json = nlohmann::ordered_json;
 
 const char* Severity(Message::MessageKind kind) {
     switch (kind) {
@@ -51,8 +52,7 @@ std::string RenderJSON(const Diagnostic& diagnostic) {
         {"range", ToJSON(diagnostic.Where)},
         {"severity", Severity(diagnostic.Kind)},
         {"code", static_cast<int>(diagnostic.ID)},
-        {"warning",
-         diagnostic.WarningName.empty() ? json(nullptr) : json(diagnostic.WarningName)},
+        {"warning", diagnostic.WarningName.empty() ? json(nullptr) : json(diagnostic.WarningName)},
         {"message", diagnostic.Text},
         {"help", diagnostic.Help},
         {"related", related},

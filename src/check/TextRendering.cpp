@@ -48,8 +48,8 @@ class Writer {
                   Message::MessageKind kind, const std::string& text, const std::string& tags) {
         std::string locus = file + ":";
         if (where) {
-            locus += std::to_string(where->Start.Line) + ":" +
-                     std::to_string(where->Start.Column) + ":";
+            locus +=
+                std::to_string(where->Start.Line) + ":" + std::to_string(where->Start.Column) + ":";
         }
         Paint(Bold, locus);
         Plain(" ");
@@ -76,7 +76,8 @@ class Writer {
             }
         }
         const std::uint64_t lineEnd = CountCharacters(line) + 1;
-        const std::uint64_t end = where->End.Line == where->Start.Line ? where->End.Column : lineEnd;
+        const std::uint64_t end =
+            where->End.Line == where->Start.Line ? where->End.Column : lineEnd;
         std::string marks = "^";
         for (std::uint64_t c = where->Start.Column + 1; c < end; ++c) {
             marks += '~';

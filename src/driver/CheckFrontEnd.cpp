@@ -175,8 +175,8 @@ int RunCheckFrontEnd(const std::vector<std::string>& arguments, std::ostream& ou
         out << Usage << std::flush;
         return ExitSuccess;
     }
-    const bool color = !line.JSON && (line.Color == "always" ||
-                                      (line.Color == "auto" && errIsTerminal));
+    const bool color =
+        !line.JSON && (line.Color == "always" || (line.Color == "auto" && errIsTerminal));
     int status = ExitSuccess;
     for (const auto& inputName : line.Inputs) {
         int fileStatus = ExitEnvironmentFailed;

@@ -145,7 +145,10 @@ TEST(MessagePrinterTest, UnknownIDOrKindIsOutOfRangeAndPrintsNothing) {
     MessagePrinter printer(&writer);
     const MessageItem items[] = {
         {MessageKind::Error, static_cast<MessageID>(Message::MessageIDCount), "s", {1, 0}, {}},
-        {MessageKind::Error, static_cast<MessageID>(Message::CheckMessageIDFirst - 1), "s", {1, 0},
+        {MessageKind::Error,
+         static_cast<MessageID>(Message::CheckMessageIDFirst - 1),
+         "s",
+         {1, 0},
          {}},
         {MessageKind::Error, static_cast<MessageID>(Message::CheckMessageIDEnd), "s", {1, 0}, {}},
         {MessageKind::Error, static_cast<MessageID>(-1), "s", {1, 0}, {}},
