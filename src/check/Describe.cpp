@@ -219,11 +219,12 @@ class Describer {
         // with a stray letter ("Eb") as one word, so the compiler's token wins.
         SourceToken own = *token;
         const std::size_t begin = SkipSeparators(Text, Offset);
-        if (own.Begin != begin || own.Text != Item.Args[0]) {
+        const std::string named = Item.Args.empty() ? std::string(token->Text) : Item.Args[0];
+        if (own.Begin != begin || own.Text != named) {
             const SourceToken* holder = Facts.Tokens.At(begin);
             own.Block = holder != nullptr ? holder->Block : own.Block;
             own.Begin = begin;
-            own.End = std::min(Text.size(), begin + Item.Args[0].size());
+            own.End = std::min(Text.size(), begin + named.size());
             own.Text = std::string_view(Text).substr(own.Begin, own.End - own.Begin);
             own.AfterSeparator = begin != Offset;
             own.Kind = IsWordByte(Text[begin]) ? TokenKind::Identifier : TokenKind::Symbol;

@@ -186,14 +186,11 @@ const SourceToken* SourceTokens::FirstFrom(std::size_t offset) const {
 }
 
 const SourceToken* SourceTokens::LastBefore(std::size_t offset) const {
-    const SourceToken* last = nullptr;
-    for (const auto& token : Tokens) {
-        if (token.End > offset) {
-            break;
-        }
-        last = &token;
-    }
-    return last;
+    // Tokens do not overlap, so their ends rise like their beginnings.
+    const auto after = std::upper_bound(
+        Tokens.begin(), Tokens.end(), offset,
+        [](std::size_t value, const SourceToken& token) { return value < token.End; });
+    return after == Tokens.begin() ? nullptr : &*(after - 1);
 }
 
 const SourceToken& SourceTokens::StatementStart(const SourceToken& token) const {

@@ -36,7 +36,7 @@ const char* const Usage =
     "                         colour the text on a terminal only (auto, the default)\n"
     "  -Wno-NAME, -WNAME      turn a warning off or on: run-on-statement,\n"
     "                         note-named-like-phrase, unused-phrase, unused-composition\n"
-    "  --werror               report warnings as errors\n";
+    "  --werror, -Werror      report warnings as errors\n";
 const char* const VersionBanner = "tonarc-check v0.3.1010.0\n"
                                   "Checks music macro language sources and explains mistakes.\n";
 
@@ -87,7 +87,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             line.Help = true;
         } else if (argument == "--version") {
             line.Version = true;
-        } else if (argument == "--werror") {
+        } else if (argument == "--werror" || argument == "-Werror") {
             line.Options.WarningsAsErrors = true;
         } else if (TakeValue(arguments, i, "--entry", value)) {
             if (entry) {

@@ -553,6 +553,7 @@ TEST(CheckEndToEndTest, ExitStatuses) {
         {{"good.txt"}, 0, ""},
         {{"warn.txt"}, 0, ""},
         {{"--werror", "warn.txt"}, 1, ""},
+        {{"-Werror", "warn.txt"}, 1, ""},
         {{"good.txt", "bad.txt", "warn.txt"}, 1, ""},
         {{"--entry", "Tune", "good.txt"}, 1, ""},
         {{"missing.txt", "good.txt"}, 2, "Unable to open file 'missing.txt'\n"},
