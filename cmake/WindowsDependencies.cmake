@@ -1,8 +1,8 @@
 # The libraries of the Windows build, from Debian's own sources and headers: Boost's
 # Program_options is compiled from the source files of the boost1.74 source package, the other
-# Boost libraries and PEGTL are headers only, and GoogleTest is built from Debian's googletest
-# sources. The host's /usr/include is never searched as a whole, since its C library headers
-# are not mingw's: the build sees links to the two library folders only.
+# Boost libraries, PEGTL and nlohmann-json are headers only, and GoogleTest is built from
+# Debian's googletest sources. The host's /usr/include is never searched as a whole, since its
+# C library headers are not mingw's: the build sees links to the library folders only.
 set(TONARC_BOOST_PROGRAM_OPTIONS_SOURCE "" CACHE PATH
     "libs/program_options/src of the Boost sources that match /usr/include/boost")
 if(NOT EXISTS ${TONARC_BOOST_PROGRAM_OPTIONS_SOURCE}/cmdline.cpp)
@@ -19,7 +19,7 @@ add_compile_definitions(NOMINMAX WIN32_LEAN_AND_MEAN)
 
 set(TONARC_HOST_HEADERS ${CMAKE_BINARY_DIR}/host-headers)
 file(MAKE_DIRECTORY ${TONARC_HOST_HEADERS})
-foreach(folder boost tao)
+foreach(folder boost tao nlohmann)
     if(NOT EXISTS ${TONARC_HOST_HEADERS}/${folder})
         file(CREATE_LINK /usr/include/${folder} ${TONARC_HOST_HEADERS}/${folder} SYMBOLIC)
     endif()
@@ -33,6 +33,10 @@ add_library(Boost::program_options ALIAS tonarc_boost_program_options)
 add_library(tonarc_pegtl INTERFACE)
 target_include_directories(tonarc_pegtl SYSTEM INTERFACE ${TONARC_HOST_HEADERS})
 add_library(taocpp::pegtl ALIAS tonarc_pegtl)
+
+add_library(tonarc_nlohmann_json INTERFACE)
+target_include_directories(tonarc_nlohmann_json SYSTEM INTERFACE ${TONARC_HOST_HEADERS})
+add_library(nlohmann_json::nlohmann_json ALIAS tonarc_nlohmann_json)
 
 if(TONARC_TESTS)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)

@@ -10,6 +10,7 @@
 #include "diagnostics/IOException.h"
 
 #include <exception>
+#include <new>
 #include <optional>
 
 namespace TONARC::Driver {
@@ -187,8 +188,13 @@ int RunCheckFrontEnd(const std::vector<std::string>& arguments, std::ostream& ou
             fileStatus = CheckFile(line, inputName, out, err, color, compile);
         } catch (const FileOpenException& e) {
             failure = "Unable to open file '" + e.GetFileName() + "'\n";
+        } catch (const FileTooLargeException& e) {
+            failure = "Input file '" + e.GetFileName() +
+                      "' is too large (must be <= " + std::to_string(e.GetLimit()) + " bytes)\n";
         } catch (const IOException&) {
             failure = "Unable to read/write file\n";
+        } catch (const std::bad_alloc&) {
+            failure = "Out of memory\n";
         } catch (const std::exception& e) {
             failure = "Unknown error: '" + std::string(e.what()) + "'\n";
         }

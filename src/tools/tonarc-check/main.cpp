@@ -4,12 +4,20 @@
 
 #include <iostream>
 #include <string>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 #include <vector>
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     const auto writer = TONARC::Driver::CreateStdErrWriter();
-    return TONARC::Driver::RunCheckFrontEnd(arguments, std::cout, *writer, ::isatty(2) == 1,
+#ifdef _WIN32
+    // A Windows console shows escape sequences only when asked to; colour there is --color=always.
+    const bool terminal = false;
+#else
+    const bool terminal = ::isatty(2) == 1;
+#endif
+    return TONARC::Driver::RunCheckFrontEnd(arguments, std::cout, *writer, terminal,
                                             &TONARC::Driver::Compile);
 }
