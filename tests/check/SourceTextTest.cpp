@@ -15,15 +15,15 @@ TEST(SourceTextTest, ColumnsCountCharactersAndLinesDropTheirEnds) {
     EXPECT_EQ(source.GetLine(4), "last");
     EXPECT_EQ(source.GetLine(5), "");
 
+    // A column past the line's end stops at its line feed (a carriage return counts), a line
+    // past the last at the end of the text.
     const struct {
         Message::SourceLocation Reported;
         std::size_t Offset;
         std::uint64_t Line, Column;
     } Cases[] = {
-        {{1, 0}, 0, 1, 1},  {{1, 3}, 3, 1, 3},   {{1, 5}, 5, 1, 5},
-        {{2, 4}, 10, 2, 2}, {{2, 99}, 12, 2, 4}, // clamped to the line feed; the carriage return
-                                                 // counts
-        {{4, 4}, 18, 4, 5}, {{9, 0}, 18, 4, 5},  // past the last line: the end of the text
+        {{1, 0}, 0, 1, 1},   {{1, 3}, 3, 1, 3},  {{1, 5}, 5, 1, 5},  {{2, 4}, 10, 2, 2},
+        {{2, 99}, 12, 2, 4}, {{4, 4}, 18, 4, 5}, {{9, 0}, 18, 4, 5},
     };
     for (const auto& c : Cases) {
         SCOPED_TRACE(c.Offset);
