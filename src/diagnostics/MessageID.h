@@ -77,6 +77,27 @@ enum class MessageID : std::int32_t {
     TimeOutOfRange = 68,
     TooManyEvents = 69,
     NestingTooDeep = 70,
+    NoteOutOfRange = 71,
+    TooManyInserts = 72,
+    TimeGapTooLong = 73,
+    WrongNumberOfAttributeArguments = 74,
+    WrongAttributeArgumentType = 75,
+    InvalidTransposeValue = 76,
+    TransposedNoteOutOfRange = 77,
+    InvalidVelocityValue = 78,
+    InvalidRepeatCount = 79,
+    AttributeOnlyOnTrackItem = 80,
+    InvalidMeterNumerator = 81,
+    InvalidMeterDenominator = 82,
+    InvalidKeyName = 83,
+    InvalidKeyMode = 84,
+    KeySignatureOutOfRange = 85,
+    InvalidControllerNumber = 86,
+    InvalidControllerValue = 87,
+    InvalidPitchBendValue = 88,
+    InvalidPressureValue = 89,
+    InvalidSwingValue = 90,
+    InvalidSwingGrid = 91,
 
     // The warnings of the diagnostics program; the compiler never raises them.
     StatementRunsOnIntoNextBar = 100,
@@ -86,7 +107,7 @@ enum class MessageID : std::int32_t {
 };
 
 /// One past the highest number of the compiler's messages; the numbers below it are dense.
-inline constexpr std::int32_t MessageIDCount = 71;
+inline constexpr std::int32_t MessageIDCount = 92;
 
 /// The diagnostics program's own messages take the numbers from 100 up to one before this;
 /// the numbers between the two ranges have no text.

@@ -18,6 +18,16 @@ void ICommandProcessor::ValidateArgumentCount(const AST::Command& command,
     }
 }
 
+void ICommandProcessor::ValidateArgumentCount(const AST::Command& command, std::size_t fewest,
+                                              std::size_t most) const {
+    const std::size_t found = command.Arguments.size();
+    if (found < fewest || found > most) {
+        ThrowMessage(MessageID::WrongNumberOfCommandArguments, command.Location,
+                     {GetCommandName(), std::to_string(found),
+                      std::to_string(fewest) + " or " + std::to_string(most)});
+    }
+}
+
 void ICommandProcessor::ValidateArgumentType(const AST::Command& command, std::size_t index,
                                              std::size_t kind) const {
     if (command.Arguments.at(index).Value.index() != kind) {
@@ -38,6 +48,15 @@ void ICommandProcessor::ValidateChannel(const AST::Command& command) const {
 void ICommandProcessor::ValidateValue(const AST::Command& command, MessageID id) const {
     const std::int32_t value = GetInt(command, 1);
     if (static_cast<std::uint32_t>(value) > 127) {
+        ThrowMessage(id, command.Location, {std::to_string(value)});
+    }
+}
+
+void ICommandProcessor::ValidateRange(const AST::Command& command, std::size_t index,
+                                      std::int32_t lowest, std::int32_t highest,
+                                      MessageID id) const {
+    const std::int32_t value = GetInt(command, index);
+    if (value < lowest || value > highest) {
         ThrowMessage(id, command.Location, {std::to_string(value)});
     }
 }

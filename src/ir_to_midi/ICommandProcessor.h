@@ -31,12 +31,19 @@ class ICommandProcessor {
   protected:
     // Argument positions in the messages count from 1.
     void ValidateArgumentCount(const AST::Command& command, std::size_t count) const;
+    /// For commands whose last argument may be left out: "1 or 2 expected".
+    void ValidateArgumentCount(const AST::Command& command, std::size_t fewest,
+                               std::size_t most) const;
     void ValidateArgumentType(const AST::Command& command, std::size_t index,
                               std::size_t kind) const;
     /// The first argument, an integer, is a channel 0..15.
     void ValidateChannel(const AST::Command& command) const;
     /// The second argument, an integer, is a data byte 0..127; else the given message.
     void ValidateValue(const AST::Command& command, Message::MessageID id) const;
+    /// The argument, an integer, lies between lowest and highest (signed); else the given
+    /// message with the value.
+    void ValidateRange(const AST::Command& command, std::size_t index, std::int32_t lowest,
+                       std::int32_t highest, Message::MessageID id) const;
     [[noreturn]] void ThrowMessage(Message::MessageID id, const Message::SourceLocation& location,
                                    std::vector<std::string> args) const;
 

@@ -1,5 +1,6 @@
 #include "IR2MIDICompiler.h"
 
+#include "ExtendedCommandProcessors.h"
 #include "InsertCommandProcessor.h"
 #include "PanpotCommandProcessor.h"
 #include "ProgramCommandProcessor.h"
@@ -49,6 +50,9 @@ IR2MIDICompiler::IR2MIDICompiler(IR::Module module, Message::MessageCallback cal
     RegisterProcessor(std::make_unique<ProgramCommandProcessor>(this));
     RegisterProcessor(std::make_unique<TempoCommandProcessor>(this));
     RegisterProcessor(std::make_unique<VolumeCommandProcessor>(this));
+    for (auto& processor : CreateExtendedCommandProcessors(this)) {
+        RegisterProcessor(std::move(processor));
+    }
 }
 
 IR2MIDICompiler::~IR2MIDICompiler() = default;

@@ -1,5 +1,6 @@
 #include "ProgramCommandProcessor.h"
 
+#include "GeneralMIDIProgram.h"
 #include "diagnostics/Exceptions.h"
 
 namespace TONARC::IR2MIDI {
@@ -36,7 +37,10 @@ int ProgramCommandProcessor::operator()(const double&) const {
     throw InvalidArgumentException("IR2MIDI::ProgramCommandProcessor::operator()(const double&)");
 }
 
-int ProgramCommandProcessor::operator()(const std::string&) const {
+int ProgramCommandProcessor::operator()(const std::string& program) const {
+    if (const auto number = FindGeneralMIDIProgram(program)) {
+        return *number;
+    }
     throw InvalidArgumentException(
         "IR2MIDI::ProgramCommandProcessor::operator()(const std::string&)");
 }

@@ -13,8 +13,8 @@ class ProgramCommandProcessor : public ICommandProcessor {
     std::string GetCommandName() const override { return "program"; }
     void Process(const AST::Command& command) override;
 
-    // The program number from argument 2; every kind but a small integer throws
-    // InvalidArgumentException. No program has a name yet.
+    // The program number from argument 2: a small integer or a General MIDI instrument name;
+    // anything else throws InvalidArgumentException.
     int operator()(const std::int32_t& program) const;
     int operator()(const double& program) const;
     int operator()(const std::string& program) const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PlacementLimits.h"
+#include "SwingGrid.h"
 #include "midi/MIDIEvent.h"
 
 #include <cstdint>
@@ -17,15 +18,17 @@ struct TrackContext {
         : BaseTime(time), EndTime(time), Limits(&limits) {}
 
     /// Places the event at BaseTime + relativeTime, which becomes the EndTime (set, even when
-    /// it is earlier than the old one).
+    /// it is earlier than the old one). A channel event goes where the swing puts that time;
+    /// the EndTime stays on the straight grid, so the timing of what follows is unchanged.
     template <typename Event> void AddEvent(std::int64_t relativeTime, Event&& event) {
-        const std::int64_t time = BaseTime + relativeTime;
-        if (time > MaxTime || time < MinTime || Limits->PlacedEvents == MaxEvents) {
+        const std::int64_t straight = BaseTime + relativeTime;
+        const std::int64_t time = IsMeta(event) ? straight : Swing.Place(straight);
+        if (time > MaxTime || straight < MinTime || Limits->PlacedEvents == MaxEvents) {
             ThrowPlacementError(time);
         }
         ++Limits->PlacedEvents;
         Events.emplace_back(InPlace<Event>{static_cast<std::int32_t>(time), event});
-        EndTime = static_cast<std::int32_t>(time);
+        EndTime = static_cast<std::int32_t>(straight);
     }
 
     std::vector<MIDI::TrackEvent> Events;
@@ -33,6 +36,8 @@ struct TrackContext {
     std::int32_t BaseTime = 0;
     /// The tick of the last thing placed; the next block on this track starts here.
     std::int32_t EndTime = 0;
+    /// Set by the swing command; straight until then.
+    SwingGrid Swing;
 
   private:
     // Builds the track event straight in the vector's storage: emplace_back converts this
@@ -49,6 +54,16 @@ struct TrackContext {
             }
         }
     };
+
+    // Tempo, meter, key and texts stay where they are written: bar lines do not swing.
+    template <typename Event> static bool IsMeta(const Event& event) {
+        using Kind = std::decay_t<Event>;
+        if constexpr (std::is_same_v<Kind, MIDI::MIDIEvent>) {
+            return std::holds_alternative<MIDI::MetaEvent>(event);
+        } else {
+            return std::is_same_v<Kind, MIDI::MetaEvent>;
+        }
+    }
 
     [[noreturn]] void ThrowPlacementError(std::int64_t time) const;
 

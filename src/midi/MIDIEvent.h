@@ -11,14 +11,25 @@ namespace TONARC::MIDI {
 
 /// Controller numbers; any other value 0..127 may be stored by a cast.
 enum class ControlChangeNumber : std::uint8_t {
+    Modulation = 1,
     ChannelVolume = 7,
     Pan = 10,
+    Expression = 11,
+    Sustain = 64,
+    Reverb = 91,
+    Chorus = 93,
 };
 
 /// Meta event types; any other value 0..127 may be stored by a cast.
 enum class MetaEventType : std::uint8_t {
+    Text = 0x01,
+    Copyright = 0x02,
+    TrackName = 0x03,
+    Marker = 0x06,
     EndOfTrack = 0x2F,
     SetTempo = 0x51,
+    TimeSignature = 0x58,
+    KeySignature = 0x59,
 };
 
 // Ranges are checked only when the file is written.
