@@ -2,6 +2,8 @@
 
 #include "ir/IR.h"
 
+#include <cstdint>
+
 namespace TONARC::IR {
 
 /// Applies one attribute to the events played under it.
@@ -9,6 +11,8 @@ class IAttributeProcessor {
   public:
     virtual ~IAttributeProcessor() = default;
     virtual void Process(Event& event) = 0;
+    /// How many times in a row the track item that carries the attribute is played.
+    virtual std::uint32_t GetRepeatCount() const { return 1; }
 };
 
 } // namespace TONARC::IR

@@ -13,6 +13,8 @@ class IAttributeProcessorFactory {
     virtual ~IAttributeProcessorFactory() = default;
     virtual std::unique_ptr<IAttributeProcessor>
     CreateProcessor(const AST::Attribute& attribute) = 0;
+    /// Whether the attribute may stand only on a track item (anywhere else it is refused).
+    virtual bool TrackItemOnly() const { return false; }
 };
 
 } // namespace TONARC::IR

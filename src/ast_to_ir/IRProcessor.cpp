@@ -15,9 +15,10 @@ using Message::MessageKind;
 // Pushes one level for the lifetime of the scope; a list that fails to push leaves no level.
 class IRProcessor::ScopedAttributes {
   public:
-    ScopedAttributes(IRProcessor& owner, const std::vector<AST::Attribute>& attributes)
+    ScopedAttributes(IRProcessor& owner, const std::vector<AST::Attribute>& attributes,
+                     bool onTrackItem = false)
         : Owner(owner) {
-        Owner.PushAttributes(attributes);
+        Owner.PushAttributes(attributes, onTrackItem);
     }
     ~ScopedAttributes() { Owner.PopAttributes(); }
     ScopedAttributes(const ScopedAttributes&) = delete;
@@ -91,18 +92,9 @@ void IRProcessor::ProcessTrackList(TrackList& list) {
     for (auto& track : list.Tracks) {
         ScopedAttributes trackScope(*this, track.Attributes);
         for (auto& item : track.Items) {
-            ScopedAttributes itemScope(*this, item.Attributes);
-            const std::uint64_t size = Module.Blocks[item.BlockID].Events.size();
-            // Refused before the copy is made, so memory never grows past the limit.
-            if (EventCount > MaxEvents || size > MaxEvents - EventCount) {
-                throw Exceptions::MessageException({MessageKind::Error,
-                                                    MessageID::TooManyEvents,
-                                                    Module.Name,
-                                                    {0, 0},
-                                                    {std::to_string(MaxEvents)}});
-            }
+            ScopedAttributes itemScope(*this, item.Attributes, true);
             // The limit counts every item's copy, also the ones that are moves.
-            EventCount += size;
+            ReserveElements(Module.Blocks[item.BlockID].Events.size());
             // Taken before the append: the source block lives in the vector that grows. Only
             // track items play a phrase's root block, so after its last item nothing reads it
             // and that item takes its events instead of a copy.
@@ -111,7 +103,36 @@ void IRProcessor::ProcessTrackList(TrackList& list) {
             Module.Blocks.push_back(std::move(copy));
             item.BlockID = Module.Blocks.size() - 1;
             ProcessBlock(item.BlockID);
+            RepeatItem(item);
         }
+    }
+}
+
+// Refused before the elements are made, so memory never grows past the limit.
+void IRProcessor::ReserveElements(std::uint64_t count) {
+    if (EventCount > MaxEvents || count > MaxEvents - EventCount) {
+        throw Exceptions::MessageException({MessageKind::Error,
+                                            MessageID::TooManyEvents,
+                                            Module.Name,
+                                            {0, 0},
+                                            {std::to_string(MaxEvents)}});
+    }
+    EventCount += count;
+}
+
+// An item played several times plays a block that refers to its processed block that many
+// times; each reference starts where the one before ended. Two repeats on one item multiply.
+void IRProcessor::RepeatItem(TrackItem& item) {
+    for (const auto& processor : ProcessorStack.back()) {
+        const std::uint32_t count = processor->GetRepeatCount();
+        if (count == 1) {
+            continue;
+        }
+        ReserveElements(count);
+        Block repeated;
+        repeated.Events.assign(count, BlockReference{item.BlockID});
+        Module.Blocks.push_back(std::move(repeated));
+        item.BlockID = Module.Blocks.size() - 1;
     }
 }
 
@@ -132,7 +153,8 @@ void IRProcessor::ProcessBlock(Index index) {
     }
 }
 
-void IRProcessor::PushAttributes(const std::vector<AST::Attribute>& attributes) {
+void IRProcessor::PushAttributes(const std::vector<AST::Attribute>& attributes,
+                                 bool onTrackItem) {
     Level level;
     level.reserve(attributes.size());
     for (const auto& attribute : attributes) {
@@ -140,6 +162,13 @@ void IRProcessor::PushAttributes(const std::vector<AST::Attribute>& attributes) 
         if (found == AttributeProcessors.end()) {
             throw Exceptions::MessageException({MessageKind::Error,
                                                 MessageID::InvalidAttribute,
+                                                Module.Name,
+                                                attribute.Location,
+                                                {attribute.Name}});
+        }
+        if (!onTrackItem && found->second->TrackItemOnly()) {
+            throw Exceptions::MessageException({MessageKind::Error,
+                                                MessageID::AttributeOnlyOnTrackItem,
                                                 Module.Name,
                                                 attribute.Location,
                                                 {attribute.Name}});

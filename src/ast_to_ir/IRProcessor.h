@@ -43,7 +43,9 @@ class IRProcessor : public Compiler::CompilerBase {
     void ProcessComposition(Composition& composition);
     void ProcessTrackList(TrackList& list);
     void ProcessBlock(Index index);
-    void PushAttributes(const std::vector<AST::Attribute>& attributes);
+    void PushAttributes(const std::vector<AST::Attribute>& attributes, bool onTrackItem);
+    void RepeatItem(TrackItem& item);
+    void ReserveElements(std::uint64_t count);
     void PopAttributes();
 
     IR::Module Module;

@@ -1,7 +1,7 @@
 #include "Compile.h"
 
 #include "ast_to_ir/AST2IRCompiler.h"
-#include "ast_to_ir/IRProcessor.h"
+#include "ast_to_ir/ProcessAttributes.h"
 #include "ir_to_midi/IR2MIDICompiler.h"
 #include "midi_writer/MIDIWriter.h"
 #include "parser/ModuleParser.h"
@@ -51,11 +51,7 @@ std::optional<IR::Module> BuildIR(const std::string& inputName, const std::strin
 }
 
 std::optional<IR::Module> ProcessIR(IR::Module module, const Message::MessageCallback& callback) {
-    IR::IRProcessor processor(std::move(module), callback);
-    if (!processor.Process() || processor.HasErrors()) {
-        return std::nullopt;
-    }
-    return std::move(processor.GetIR());
+    return IR::ProcessAttributes(std::move(module), callback);
 }
 
 std::optional<std::vector<std::uint8_t>> BuildMIDI(IR::Module module, const std::string& entryPoint,

@@ -1,0 +1,43 @@
+#include "AttributeFactory.h"
+
+#include "diagnostics/Exceptions.h"
+
+#include <utility>
+
+namespace TONARC::IR {
+
+using Message::MessageID;
+
+void AttributeFactory::ValidateArgumentCount(const AST::Attribute& attribute,
+                                             std::size_t count) const {
+    if (attribute.Arguments.size() != count) {
+        ThrowMessage(MessageID::WrongNumberOfAttributeArguments, attribute,
+                     {Name, std::to_string(attribute.Arguments.size()), std::to_string(count)});
+    }
+}
+
+std::int32_t AttributeFactory::IntArgument(const AST::Attribute& attribute,
+                                           std::size_t index) const {
+    const auto* value = std::get_if<std::int32_t>(&attribute.Arguments.at(index).Value.Value);
+    if (value == nullptr) {
+        ThrowMessage(MessageID::WrongAttributeArgumentType, attribute,
+                     {Name, std::to_string(index + 1), "int"});
+    }
+    return *value;
+}
+
+void AttributeFactory::ValidateRange(const AST::Attribute& attribute, std::int32_t value,
+                                     std::int32_t lowest, std::int32_t highest,
+                                     MessageID id) const {
+    if (value < lowest || value > highest) {
+        ThrowMessage(id, attribute, {std::to_string(value)});
+    }
+}
+
+void AttributeFactory::ThrowMessage(MessageID id, const AST::Attribute& attribute,
+                                    std::vector<std::string> args) const {
+    throw Exceptions::MessageException(
+        {Message::MessageKind::Error, id, SourceName, attribute.Location, std::move(args)});
+}
+
+} // namespace TONARC::IR

@@ -1,0 +1,45 @@
+#include "ConsumedAttributes.h"
+
+#include <vector>
+
+namespace TONARC::IR {
+
+namespace {
+
+void ClearBlock(Module& module, Index index, std::vector<bool>& cleared) {
+    if (cleared.at(index)) {
+        return;
+    }
+    cleared[index] = true;
+    module.Blocks[index].Attributes.clear();
+    for (const auto& element : module.Blocks[index].Events) {
+        if (const auto* reference = std::get_if<BlockReference>(&element)) {
+            ClearBlock(module, reference->BlockID, cleared);
+        }
+    }
+}
+
+} // namespace
+
+void RemoveConsumedAttributes(Module& module) {
+    std::vector<bool> cleared(module.Blocks.size(), false);
+    for (auto& composition : module.Compositions) {
+        composition.Attributes.clear();
+        for (auto& statement : composition.Statements) {
+            auto* list = std::get_if<TrackList>(&statement);
+            if (list == nullptr) {
+                continue;
+            }
+            list->Attributes.clear();
+            for (auto& track : list->Tracks) {
+                track.Attributes.clear();
+                for (auto& item : track.Items) {
+                    item.Attributes.clear();
+                    ClearBlock(module, item.BlockID, cleared);
+                }
+            }
+        }
+    }
+}
+
+} // namespace TONARC::IR

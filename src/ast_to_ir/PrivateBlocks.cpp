@@ -1,0 +1,103 @@
+#include "PrivateBlocks.h"
+
+#include "diagnostics/Exceptions.h"
+
+#include <vector>
+
+namespace TONARC::IR {
+
+namespace {
+
+class BlockCopier {
+  public:
+    BlockCopier(Module& module, std::uint64_t maxEvents)
+        : Target(module), MaxEvents(maxEvents), Attributed(module.Blocks.size(), Unknown) {
+        for (const auto& block : module.Blocks) {
+            Elements += block.Events.size();
+        }
+    }
+
+    bool HasReferences(Index index) const {
+        for (const auto& element : Target.Blocks.at(index).Events) {
+            if (std::holds_alternative<BlockReference>(element)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Whether the block or any block it plays carries attributes; only asked of the blocks
+    // the converter made, each answered once.
+    bool HasAttributes(Index index) {
+        if (Attributed.at(index) != Unknown) {
+            return Attributed[index] == Yes;
+        }
+        bool found = !Target.Blocks[index].Attributes.empty();
+        for (std::size_t i = 0; !found && i < Target.Blocks[index].Events.size(); ++i) {
+            if (const auto* reference = std::get_if<BlockReference>(&Target.Blocks[index].Events[i])) {
+                found = HasAttributes(reference->BlockID);
+            }
+        }
+        Attributed[index] = found ? Yes : No;
+        return found;
+    }
+
+    Index DeepCopy(Index index) {
+        const std::uint64_t size = Target.Blocks.at(index).Events.size();
+        if (Elements > MaxEvents || size > MaxEvents - Elements) {
+            throw Exceptions::MessageException({Message::MessageKind::Error,
+                                                Message::MessageID::TooManyEvents,
+                                                Target.Name,
+                                                {0, 0},
+                                                {std::to_string(MaxEvents)}});
+        }
+        Elements += size;
+        Block copy = Target.Blocks[index];
+        for (auto& element : copy.Events) {
+            if (auto* reference = std::get_if<BlockReference>(&element)) {
+                reference->BlockID = DeepCopy(reference->BlockID);
+            }
+        }
+        Target.Blocks.push_back(std::move(copy));
+        return Target.Blocks.size() - 1;
+    }
+
+  private:
+    static constexpr signed char Unknown = -1;
+    static constexpr signed char No = 0;
+    static constexpr signed char Yes = 1;
+
+    Module& Target;
+    std::uint64_t MaxEvents;
+    std::uint64_t Elements = 0;
+    std::vector<signed char> Attributed;
+};
+
+} // namespace
+
+void GivePrivateBlocks(Module& module, std::uint64_t maxEvents) {
+    BlockCopier copier(module, maxEvents);
+    for (auto& composition : module.Compositions) {
+        for (auto& statement : composition.Statements) {
+            auto* list = std::get_if<TrackList>(&statement);
+            if (list == nullptr) {
+                continue;
+            }
+            for (auto& track : list->Tracks) {
+                for (auto& item : track.Items) {
+                    const bool enclosed = !composition.Attributes.empty() ||
+                                          !list->Attributes.empty() ||
+                                          !track.Attributes.empty() || !item.Attributes.empty();
+                    // The IR processor copies an item's own block anyway; only the blocks it
+                    // refers to are shared.
+                    if (copier.HasReferences(item.BlockID) &&
+                        (enclosed || copier.HasAttributes(item.BlockID))) {
+                        item.BlockID = copier.DeepCopy(item.BlockID);
+                    }
+                }
+            }
+        }
+    }
+}
+
+} // namespace TONARC::IR

@@ -1,0 +1,28 @@
+#include "RepeatAttributeFactory.h"
+
+namespace TONARC::IR {
+
+namespace {
+
+// Leaves the events alone: the processor plays the item's block several times instead.
+class RepeatProcessor : public IAttributeProcessor {
+  public:
+    explicit RepeatProcessor(std::uint32_t count) : Count(count) {}
+    void Process(Event&) override {}
+    std::uint32_t GetRepeatCount() const override { return Count; }
+
+  private:
+    std::uint32_t Count;
+};
+
+} // namespace
+
+std::unique_ptr<IAttributeProcessor>
+RepeatAttributeFactory::CreateProcessor(const AST::Attribute& attribute) {
+    ValidateArgumentCount(attribute, 1);
+    const std::int32_t count = IntArgument(attribute, 0);
+    ValidateRange(attribute, count, 1, 100, Message::MessageID::InvalidRepeatCount);
+    return std::make_unique<RepeatProcessor>(static_cast<std::uint32_t>(count));
+}
+
+} // namespace TONARC::IR

@@ -1,0 +1,60 @@
+#include "TransposeAttributeFactory.h"
+
+#include "diagnostics/Exceptions.h"
+
+namespace TONARC::IR {
+
+using Message::MessageID;
+
+namespace {
+
+class TransposeProcessor : public IAttributeProcessor {
+  public:
+    TransposeProcessor(std::int32_t semitones, std::string sourceName,
+                       Message::SourceLocation location)
+        : Semitones(semitones), SourceName(std::move(sourceName)), Location(location) {}
+
+    void Process(Event& event) override {
+        auto* note = std::get_if<Note>(&event.Value);
+        if (note == nullptr || Semitones == 0) {
+            return;
+        }
+        const std::int64_t key =
+            std::int64_t{note->Number.Name} + 12 * std::int64_t{note->Number.Octave};
+        const std::int64_t moved = key + Semitones;
+        const bool playable = moved >= 0 && moved <= 127;
+        // A note that was out of range already is the note's own error, reported where it
+        // is written; only a note this attribute pushes out is reported here.
+        if (!playable && key >= 0 && key <= 127) {
+            throw Exceptions::MessageException(
+                {Message::MessageKind::Error,
+                 MessageID::TransposedNoteOutOfRange,
+                 SourceName,
+                 Location,
+                 {std::to_string(Semitones), std::to_string(moved)}});
+        }
+        if (playable) {
+            note->Number = MIDI::NoteNumber{static_cast<std::int32_t>(moved % 12),
+                                            static_cast<std::int32_t>(moved / 12)};
+        } else {
+            note->Number.Name += Semitones;
+        }
+    }
+
+  private:
+    std::int32_t Semitones;
+    std::string SourceName;
+    Message::SourceLocation Location;
+};
+
+} // namespace
+
+std::unique_ptr<IAttributeProcessor>
+TransposeAttributeFactory::CreateProcessor(const AST::Attribute& attribute) {
+    ValidateArgumentCount(attribute, 1);
+    const std::int32_t semitones = IntArgument(attribute, 0);
+    ValidateRange(attribute, semitones, -127, 127, MessageID::InvalidTransposeValue);
+    return std::make_unique<TransposeProcessor>(semitones, GetSourceName(), attribute.Location);
+}
+
+} // namespace TONARC::IR

@@ -1,0 +1,39 @@
+#include "VelocityAttributeFactory.h"
+
+#include <algorithm>
+
+namespace TONARC::IR {
+
+namespace {
+
+constexpr std::int64_t UnmarkedVelocity = 72;
+
+class VelocityProcessor : public IAttributeProcessor {
+  public:
+    explicit VelocityProcessor(std::int32_t velocity) : Velocity(velocity) {}
+
+    void Process(Event& event) override {
+        if (auto* note = std::get_if<Note>(&event.Value)) {
+            // Rounded to the nearest, halves up.
+            const std::int64_t scaled =
+                (2 * std::int64_t{note->OnVelocity} * Velocity + UnmarkedVelocity) /
+                (2 * UnmarkedVelocity);
+            note->OnVelocity = static_cast<int>(std::clamp<std::int64_t>(scaled, 1, 127));
+        }
+    }
+
+  private:
+    std::int32_t Velocity;
+};
+
+} // namespace
+
+std::unique_ptr<IAttributeProcessor>
+VelocityAttributeFactory::CreateProcessor(const AST::Attribute& attribute) {
+    ValidateArgumentCount(attribute, 1);
+    const std::int32_t velocity = IntArgument(attribute, 0);
+    ValidateRange(attribute, velocity, 1, 127, Message::MessageID::InvalidVelocityValue);
+    return std::make_unique<VelocityProcessor>(velocity);
+}
+
+} // namespace TONARC::IR
