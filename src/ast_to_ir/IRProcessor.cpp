@@ -153,8 +153,7 @@ void IRProcessor::ProcessBlock(Index index) {
     }
 }
 
-void IRProcessor::PushAttributes(const std::vector<AST::Attribute>& attributes,
-                                 bool onTrackItem) {
+void IRProcessor::PushAttributes(const std::vector<AST::Attribute>& attributes, bool onTrackItem) {
     Level level;
     level.reserve(attributes.size());
     for (const auto& attribute : attributes) {

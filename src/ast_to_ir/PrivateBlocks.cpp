@@ -34,7 +34,8 @@ class BlockCopier {
         }
         bool found = !Target.Blocks[index].Attributes.empty();
         for (std::size_t i = 0; !found && i < Target.Blocks[index].Events.size(); ++i) {
-            if (const auto* reference = std::get_if<BlockReference>(&Target.Blocks[index].Events[i])) {
+            if (const auto* reference =
+                    std::get_if<BlockReference>(&Target.Blocks[index].Events[i])) {
                 found = HasAttributes(reference->BlockID);
             }
         }
@@ -86,8 +87,8 @@ void GivePrivateBlocks(Module& module, std::uint64_t maxEvents) {
             for (auto& track : list->Tracks) {
                 for (auto& item : track.Items) {
                     const bool enclosed = !composition.Attributes.empty() ||
-                                          !list->Attributes.empty() ||
-                                          !track.Attributes.empty() || !item.Attributes.empty();
+                                          !list->Attributes.empty() || !track.Attributes.empty() ||
+                                          !item.Attributes.empty();
                     // The IR processor copies an item's own block anyway; only the blocks it
                     // refers to are shared.
                     if (copier.HasReferences(item.BlockID) &&

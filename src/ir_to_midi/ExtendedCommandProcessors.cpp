@@ -19,10 +19,10 @@ CreateExtendedCommandProcessors(IIR2MIDICompiler* compiler) {
     std::vector<std::unique_ptr<ICommandProcessor>> processors;
     processors.push_back(std::make_unique<MeterCommandProcessor>(compiler));
     processors.push_back(std::make_unique<KeyCommandProcessor>(compiler));
-    for (const auto& [name, type] : {std::pair{"title", MetaEventType::TrackName},
-                                     std::pair{"copyright", MetaEventType::Copyright},
-                                     std::pair{"marker", MetaEventType::Marker},
-                                     std::pair{"text", MetaEventType::Text}}) {
+    for (const auto& [name, type] :
+         {std::pair{"title", MetaEventType::TrackName},
+          std::pair{"copyright", MetaEventType::Copyright},
+          std::pair{"marker", MetaEventType::Marker}, std::pair{"text", MetaEventType::Text}}) {
         processors.push_back(std::make_unique<TextCommandProcessor>(compiler, name, type));
     }
     processors.push_back(std::make_unique<TrackNameCommandProcessor>(compiler));

@@ -13,9 +13,7 @@ struct SwingGrid {
     std::int32_t PairLength = 960;
 
     /// The swung tick; never earlier than time, and in the same order as the times.
-    std::int64_t Place(std::int64_t time) const {
-        return Percent == 50 ? time : PlaceSwung(time);
-    }
+    std::int64_t Place(std::int64_t time) const { return Percent == 50 ? time : PlaceSwung(time); }
 
   private:
     std::int64_t PlaceSwung(std::int64_t time) const;

@@ -8,7 +8,8 @@ void TrackNameCommandProcessor::Process(const AST::Command& command) {
     ValidateArgumentType(command, 1, StringKind);
     ValidateChannel(command);
     const auto& text = std::get<std::string>(command.Arguments[1].Value);
-    GetCompiler()->GetTrackContext(GetInt(command, 0))
+    GetCompiler()
+        ->GetTrackContext(GetInt(command, 0))
         .AddEvent(0, MIDI::MetaEvent{MIDI::MetaEventType::TrackName,
                                      std::vector<std::uint8_t>(text.begin(), text.end())});
 }

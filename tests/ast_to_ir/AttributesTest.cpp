@@ -1,0 +1,210 @@
+#include "TestSupport.h"
+
+#include "ast_to_ir/ProcessAttributes.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace TONARC::Testing {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+struct Played {
+    bool Succeeded = false;
+    Strings Items;
+    Strings Messages;
+    bool ListsLeft = false;
+};
+
+// What one block plays, references followed: "72" for a note of key 72 at velocity 72,
+// "72v36" at another velocity, "R" for a rest with a length.
+void Flatten(const IR::Module& module, IR::Index index, std::string& out, bool& listsLeft) {
+    const IR::Block& block = module.Blocks.at(index);
+    listsLeft |= !block.Attributes.empty();
+    for (const auto& element : block.Events) {
+        if (const auto* reference = std::get_if<IR::BlockReference>(&element)) {
+            Flatten(module, reference->BlockID, out, listsLeft);
+            continue;
+        }
+        const auto& value = std::get<IR::Event>(element).Value;
+        std::string word;
+        if (const auto* note = std::get_if<IR::Note>(&value)) {
+            word = std::to_string(note->Number.Key());
+            if (note->OnVelocity != 72) {
+                word += "v" + std::to_string(note->OnVelocity);
+            }
+        } else if (std::get<IR::Rest>(value).Duration != 0) {
+            word = "R";
+        }
+        if (!word.empty()) {
+            out += (out.empty() ? "" : " ") + word;
+        }
+    }
+}
+
+// Every track item of every composition, in order.
+Played Play(const std::string& source) {
+    Conversion converted = Convert(source);
+    if (!converted.IR) {
+        throw std::runtime_error("conversion failed: " + source);
+    }
+    Played result;
+    const auto processed =
+        IR::ProcessAttributes(std::move(*converted.IR), [&](const Message::MessageItem& item) {
+            result.Messages.push_back(RenderMessage(item));
+            return true;
+        });
+    result.Succeeded = processed.has_value();
+    if (!processed) {
+        return result;
+    }
+    for (const auto& composition : processed->Compositions) {
+        result.ListsLeft |= !composition.Attributes.empty();
+        for (const auto& statement : composition.Statements) {
+            if (const auto* list = std::get_if<IR::TrackList>(&statement)) {
+                result.ListsLeft |= !list->Attributes.empty();
+                for (const auto& track : list->Tracks) {
+                    result.ListsLeft |= !track.Attributes.empty();
+                    for (const auto& item : track.Items) {
+                        result.ListsLeft |= !item.Attributes.empty();
+                        std::string played;
+                        Flatten(*processed, item.BlockID, played, result.ListsLeft);
+                        result.Items.push_back(played);
+                    }
+                }
+            }
+        }
+    }
+    return result;
+}
+
+struct PlayCase {
+    std::string Source;
+    Strings Items;
+};
+
+void ExpectPlays(const PlayCase& c) {
+    SCOPED_TRACE(c.Source);
+    const Played result = Play(c.Source);
+    EXPECT_TRUE(result.Succeeded);
+    EXPECT_EQ(result.Messages, Strings{});
+    EXPECT_EQ(result.Items, c.Items);
+    // The lists are consumed, so the next stage finds none.
+    EXPECT_FALSE(result.ListsLeft);
+}
+
+// P plays C5 D5, then a nested block with E5, then an attributed statement with F5.
+const std::string Phrase = "phrase P { C D; { E; } [mute] F; }\n";
+
+TEST(AttributesTest, TransposeMovesEveryNoteInItsScope) {
+    const PlayCase Cases[] = {
+        {Phrase + "composition Main { tracks { 0 { [transpose(12)] P; P; } } }",
+         {"72 74 76 R", "60 62 64 R"}},
+        {Phrase + "composition Main { tracks { [transpose(-2)] 0 { P; } 1 { P; } } }",
+         {"58 60 62 R", "60 62 64 R"}},
+        {Phrase + "[transpose(1)] composition Main { [transpose(2)] tracks { 0 { P; } } }",
+         {"63 65 67 R"}},
+        {"[transpose(7)] phrase P { C; { [transpose(-7)] D; } [transpose(0)] E; }\n"
+         "composition Main { tracks { 0 { P; P; } } }",
+         {"67 62 71", "67 62 71"}},
+        // Limits of the key range.
+        {"phrase Low { C0; } phrase High { G10; }\n"
+         "composition Main { tracks { 0 { [transpose(127)] Low; [transpose(-127)] High; } } }",
+         {"127", "0"}},
+    };
+    for (const auto& c : Cases) {
+        ExpectPlays(c);
+    }
+}
+
+TEST(AttributesTest, VelocityScalesOnVelocitiesAroundTheUnmarkedNote) {
+    const PlayCase Cases[] = {
+        // 72 and the accented 86 and 124 at half strength; the maximum stays below 127.
+        {"phrase P { C C! C!!! R; } composition Main { tracks { 0 { [velocity(36)] P; P; } } }",
+         {"60v36 60v43 60v62 R", "60 60v86 60v124 R"}},
+        {"phrase P { C!! C; } composition Main { tracks { 0 { [velocity(127)] P; } "
+         "1 { [velocity(1)] P; } } }",
+         {"60v127 60v127", "60v1 60v1"}},
+        // Inner first: 72 to 36, then that to 36 * 100 / 72.
+        {"phrase P { C; } composition Main { tracks { 0 { [transpose(1), velocity(36)] P; } } }",
+         {"61v36"}},
+        {"phrase P { C; } [velocity(100)] composition Main { tracks { 0 { [velocity(36)] P; } } "
+         "}",
+         {"60v50"}},
+    };
+    for (const auto& c : Cases) {
+        ExpectPlays(c);
+    }
+}
+
+TEST(AttributesTest, MuteAndRepeatKeepTheTiming) {
+    const PlayCase Cases[] = {
+        {Phrase + "composition Main { tracks { 0 { [mute] P; P; } } }", {"R R R R", "60 62 64 R"}},
+        {Phrase + "composition Main { tracks { 0 { [repeat(2)] P; } } }",
+         {"60 62 64 R 60 62 64 R"}},
+        {"phrase P { C; } composition Main { tracks { 0 { [repeat(2)] [repeat(3)] P; "
+         "[repeat(1)] P; } } }",
+         {"60 60 60 60 60 60", "60"}},
+        // The item's other attributes apply once, to every repetition.
+        {"phrase P { C; } composition Main { tracks { 0 { [repeat(3)] [transpose(1)] P; } } }",
+         {"61 61 61"}},
+    };
+    for (const auto& c : Cases) {
+        ExpectPlays(c);
+    }
+}
+
+TEST(AttributesTest, BadAttributesAreReportedAtTheirList) {
+    const std::string p = "phrase P { C; G10; }\n";
+    const std::pair<std::string, std::string> Cases[] = {
+        {"composition Main { tracks { 0 { [transpose] P; } } }", "74 E 2:32 transpose|0|1"},
+        {"composition Main { tracks { 0 { [transpose(1, 2)] P; } } }", "74 E 2:32 transpose|2|1"},
+        {"composition Main { tracks { 0 { [transpose(x)] P; } } }", "75 E 2:32 transpose|1|int"},
+        {"composition Main { tracks { 0 { [transpose(\"1\")] P; } } }",
+         "75 E 2:32 transpose|1|int"},
+        {"composition Main { tracks { 0 { [transpose(128)] P; } } }", "76 E 2:32 128"},
+        {"composition Main { tracks { 0 { [transpose(-128)] P; } } }", "76 E 2:32 -128"},
+        {"composition Main { tracks { 0 { [transpose(1)] P; } } }", "77 E 2:32 1|128"},
+        {"[transpose(-61)] composition Main { tracks { 0 { P; } } }", "77 E 2:0 -61|-1"},
+        {"composition Main { tracks { 0 { [velocity(0)] P; } } }", "78 E 2:32 0"},
+        {"composition Main { tracks { 0 { [velocity(128)] P; } } }", "78 E 2:32 128"},
+        {"composition Main { tracks { 0 { [velocity] P; } } }", "74 E 2:32 velocity|0|1"},
+        // Each entry of a bracketed list is an attribute of its own.
+        {"composition Main { tracks { 0 { [mute, velocity(0)] P; } } }", "78 E 2:32 0"},
+        {"composition Main { tracks { 0 { [mute(1)] P; } } }", "74 E 2:32 mute|1|0"},
+        {"composition Main { tracks { 0 { [repeat(0)] P; } } }", "79 E 2:32 0"},
+        {"composition Main { tracks { 0 { [repeat(101)] P; } } }", "79 E 2:32 101"},
+        {"composition Main { tracks { 0 { [repeat(x)] P; } } }", "75 E 2:32 repeat|1|int"},
+        {"composition Main { tracks { [repeat(2)] 0 { P; } } }", "80 E 2:28 repeat"},
+        {"composition Main { [repeat(2)] tracks { 0 { P; } } }", "80 E 2:19 repeat"},
+        {"[repeat(2)] composition Main { }", "80 E 2:0 repeat"},
+        {"composition Main { tracks { 0 { [crescendo] P; } } }", "56 E 2:32 crescendo"},
+    };
+    for (const auto& [composition, message] : Cases) {
+        SCOPED_TRACE(composition);
+        const Played result = Play(p + composition);
+        EXPECT_FALSE(result.Succeeded);
+        EXPECT_EQ(result.Messages, Strings{message});
+    }
+    // On a phrase or a statement inside it, too.
+    for (const std::string& phrase :
+         {std::string("[repeat(2)] phrase P { C; }"), std::string("phrase P { [repeat(2)] C; }")}) {
+        SCOPED_TRACE(phrase);
+        const Played result = Play(phrase + "\ncomposition Main { tracks { 0 { P; } } }");
+        EXPECT_EQ(result.Messages.size(), 1u);
+        EXPECT_EQ(result.Messages[0].rfind("80 E 1:", 0), 0u) << result.Messages[0];
+    }
+}
+
+// A note that is out of range before the attribute is the note's own error, found later.
+TEST(AttributesTest, NotesOutOfRangeAlreadyAreLeftToTheirOwnCheck) {
+    const Played result = Play("phrase P { A10; } composition Main { tracks { 0 { "
+                               "[transpose(-1)] P; [transpose(1)] P; } } }");
+    EXPECT_TRUE(result.Succeeded);
+    EXPECT_EQ(result.Items, (Strings{"128", "130"}));
+}
+
+} // namespace
+} // namespace TONARC::Testing
