@@ -287,5 +287,258 @@ TEST(EndToEndTest, EveryExampleSongCompilesAndReadsBack) {
     EXPECT_GT(compiled, 0);
 }
 
+// Every event of a MIDI file as mido reads it, one line each with its absolute tick.
+std::string ReadEvents(const std::string& midiPath) {
+    TempDirectory scratch;
+    const RunResult result = RunIn(scratch.GetPath(), "/usr/bin/python3",
+                                   {TONARC_READ_EVENTS_SCRIPT, fs::absolute(midiPath).string()});
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    return result.Out;
+}
+
+// A 64-bit FNV-1a checksum, enough to tell two files apart.
+std::uint64_t Checksum(const std::string& bytes) {
+    std::uint64_t hash = 0xcbf29ce484222325u;
+    for (const char c : bytes) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+    }
+    return hash;
+}
+
+// The sizes and checksums the songs had before the language grew meter, key, controllers,
+// swing and attributes: sources without them must compile to exactly the same files.
+TEST(EndToEndTest, SongsWithoutTheNewCommandsCompileToTheSameBytes) {
+    const fs::path examples = TONARC_EXAMPLES;
+    const fs::path data = DataDirectory;
+    struct Case {
+        fs::path Source;
+        std::size_t Size;
+        std::uint64_t Checksum;
+    };
+    const Case cases[] = {
+        {data / "song.txt", 60, 0xee919dc0ac0cc7beu},
+        {data / "song-utf16.txt", 60, 0xee919dc0ac0cc7beu},
+        {data / "../parser/song-200.txt", 1820, 0x9ba67f383849b52fu},
+        {data / "../parser/song-200-comments.txt", 1820, 0x9ba67f383849b52fu},
+        {examples / "back-porch-groove.txt", 2101, 0xc6ea8f7c8c058028u},
+        {examples / "evening-canon.txt", 860, 0x90f990e91f5e404du},
+        {examples / "first-song.txt", 482, 0xb41055288cfdbe92u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Source.string());
+        TempDirectory directory;
+        const RunResult result = Tonarc(directory, {c.Source.string(), "out.mid"});
+        EXPECT_EQ(result.Status, 0);
+        EXPECT_EQ(result.Out + result.Err, "");
+        const std::string bytes = ReadBytes(directory / "out.mid");
+        EXPECT_EQ(bytes.size(), c.Size);
+        EXPECT_EQ(Checksum(bytes), c.Checksum);
+    }
+}
+
+// Names that still mean nothing are reported as they always were.
+TEST(EndToEndTest, UnknownNamesKeepTheirMessages) {
+    TempDirectory directory;
+    WriteBytes(directory / "a.txt", "phrase P { C; }\n"
+                                    "composition Main {\n"
+                                    "    Meter 3, 4;\n"
+                                    "    program 0, piano;\n"
+                                    "    program 0, \"Grand Piano\";\n"
+                                    "    tracks { 0 { P; } }\n"
+                                    "}\n");
+    const RunResult commands = Tonarc(directory, {"a.txt"});
+    EXPECT_EQ(commands.Status, 1);
+    EXPECT_EQ(commands.Err, "a.txt(3): error: invalid command 'Meter'\n"
+                            "a.txt(4): error: invalid program name\n"
+                            "a.txt(5): error: invalid program name\n");
+    WriteBytes(directory / "b.txt", "phrase P { C; }\n"
+                                    "composition Main { tracks { 0 { [swing(60)] P; } } }\n");
+    const RunResult attribute = Tonarc(directory, {"b.txt"});
+    EXPECT_EQ(attribute.Status, 1);
+    EXPECT_EQ(attribute.Err, "b.txt(2): error: invalid attribute 'swing'\n");
+}
+
+TEST(EndToEndTest, MetaEventsAndControllersAreWrittenExactly) {
+    TempDirectory directory;
+    WriteBytes(directory / "song.txt",
+               "phrase P { C; }\n"
+               "composition Main { meter 6, 8; key Bf, minor; title \"T\"; pitchbend 0, -8192;\n"
+               "    control 0, 64, 127; pressure 0, 5; tracks { 0 { P; } } }\n");
+    const RunResult result = Tonarc(directory, {"song.txt"});
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(result.Out + result.Err, "");
+    const char expected[] = "MThd\0\0\0\6\0\1\0\1\3\xc0"
+                            "MTrk\0\0\0\x2b"
+                            "\0\xff\x58\4\6\3\x0c\x08"           // 6/8
+                            "\0\xff\x59\2\xfb\1"                 // five flats, minor
+                            "\0\xff\3\1T"                        // title
+                            "\0\xe0\0\0"                         // lowest bend
+                            "\0\xb0\x40\x7f"                     // pedal down
+                            "\0\xd0\5"                           // pressure
+                            "\0\x90\x3c\x48\x86\x60\x80\x3c\x64" // the note
+                            "\x32\xff\x2f\0";
+    EXPECT_EQ(ReadBytes(directory / "song.mid"), std::string(expected, sizeof expected - 1));
+}
+
+TEST(EndToEndTest, EveryNewCommandReadsBack) {
+    TempDirectory directory;
+    WriteBytes(directory / "song.txt", "phrase P { C/8 D R/4; }\n"
+                                       "composition Main {\n"
+                                       "    title \"Song \\u00e9t\\u00e9\";\n"
+                                       "    copyright \"Me\"; text \"x\"; marker \"A\";\n"
+                                       "    meter 3, 4; key Ef, minor;\n"
+                                       "    name 1, \"Lead\"; program 1, \"Pan Flute\";\n"
+                                       "    control 1, 74, 30; sustain 1, 127;\n"
+                                       "    modulation 1, 10; expression 1, 100;\n"
+                                       "    reverb 1, 40; chorus 1, 20;\n"
+                                       "    pitchbend 1, -4096; pressure 1, 64;\n"
+                                       "    tracks { 1 { P; } }\n"
+                                       "    swing 1, 67;\n"
+                                       "    tracks { 1 { P; } }\n"
+                                       "}\n");
+    const RunResult result = Tonarc(directory, {"song.txt"});
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(result.Out + result.Err, "");
+    EXPECT_EQ(ReadEvents(directory / "song.mid"),
+              "track 0\n"
+              "0 track_name name=Song \xc3\xa9t\xc3\xa9\n"
+              "0 copyright text=Me\n"
+              "0 text text=x\n"
+              "0 marker text=A\n"
+              "0 time_signature numerator=3 denominator=4 clocks_per_click=24 "
+              "notated_32nd_notes_per_beat=8\n"
+              "0 key_signature key=Ebm\n"
+              "50 end_of_track\n"
+              "track 1\n"
+              "0 track_name name=Lead\n"
+              "0 program_change program=75 channel=1\n"
+              "0 control_change control=74 value=30 channel=1\n"
+              "0 control_change control=64 value=127 channel=1\n"
+              "0 control_change control=1 value=10 channel=1\n"
+              "0 control_change control=11 value=100 channel=1\n"
+              "0 control_change control=91 value=40 channel=1\n"
+              "0 control_change control=93 value=20 channel=1\n"
+              "0 pitchwheel channel=1 pitch=-4096\n"
+              "0 aftertouch value=64 channel=1\n"
+              "0 note_on note=60 velocity=72 channel=1\n"
+              "432 note_off note=60 velocity=100 channel=1\n"
+              "480 note_on note=62 velocity=72 channel=1\n"
+              "912 note_off note=62 velocity=100 channel=1\n"
+              // swung: the eighth on the beat grows to two thirds of it
+              "1920 note_on note=60 velocity=72 channel=1\n"
+              "2499 note_off note=60 velocity=100 channel=1\n"
+              "2563 note_on note=62 velocity=72 channel=1\n"
+              "2848 note_off note=62 velocity=100 channel=1\n"
+              "2898 end_of_track\n");
+}
+
+TEST(EndToEndTest, AttributesShapeTheNotesTheyStandOver) {
+    TempDirectory directory;
+    WriteBytes(directory / "song.txt", "phrase P { C/2 E!; }\n"
+                                       "composition Main { [velocity(36)] tracks {\n"
+                                       "    0 { [transpose(12)] P; [mute] P; }\n"
+                                       "    1 { [repeat(2)] [transpose(-12)] P; }\n"
+                                       "} }\n");
+    const RunResult result = Tonarc(directory, {"song.txt"});
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(result.Out + result.Err, "");
+    // The muted item places nothing, so track 0 ends after the first one.
+    EXPECT_EQ(ReadEvents(directory / "song.mid"), "track 0\n"
+                                                  "0 note_on note=72 velocity=36 channel=0\n"
+                                                  "1728 note_off note=72 velocity=100 channel=0\n"
+                                                  "1920 note_on note=76 velocity=43 channel=0\n"
+                                                  "3648 note_off note=76 velocity=100 channel=0\n"
+                                                  "3698 end_of_track\n"
+                                                  "track 1\n"
+                                                  "0 note_on note=48 velocity=36 channel=1\n"
+                                                  "1728 note_off note=48 velocity=100 channel=1\n"
+                                                  "1920 note_on note=52 velocity=43 channel=1\n"
+                                                  "3648 note_off note=52 velocity=100 channel=1\n"
+                                                  "3840 note_on note=48 velocity=36 channel=1\n"
+                                                  "5568 note_off note=48 velocity=100 channel=1\n"
+                                                  "5760 note_on note=52 velocity=43 channel=1\n"
+                                                  "7488 note_off note=52 velocity=100 channel=1\n"
+                                                  "7538 end_of_track\n");
+}
+
+TEST(EndToEndTest, NewErrorsAreReportedAtTheirLines) {
+    TempDirectory directory;
+    WriteBytes(directory / "song.txt", "phrase P { C; }\n"
+                                       "composition Main {\n"
+                                       "    meter 3, 5;\n"
+                                       "    key H;\n"
+                                       "    swing 0, 80;\n"
+                                       "    pitchbend 0;\n"
+                                       "    tracks { 0 { P; } }\n"
+                                       "}\n");
+    const RunResult commands = Tonarc(directory, {"song.txt"});
+    EXPECT_EQ(commands.Status, 1);
+    EXPECT_EQ(commands.Out, "");
+    EXPECT_EQ(commands.Err,
+              "song.txt(3): error: invalid meter denominator '5' (must be 1, 2, 4, 8, 16 or 32)\n"
+              "song.txt(4): error: invalid key name 'H'\n"
+              "song.txt(5): error: invalid swing value '80' (must be between 50 and 75)\n"
+              "song.txt(6): error: wrong number of arguments passed to command 'pitchbend'; 2 "
+              "expected, 1 found\n");
+    EXPECT_FALSE(fs::exists(directory / "song.mid"));
+
+    WriteBytes(directory / "song.txt", "phrase P { A9; }\n"
+                                       "composition Main {\n"
+                                       "    tracks { 0 {\n"
+                                       "        [transpose(12)] P; } }\n"
+                                       "}\n");
+    const RunResult attribute = Tonarc(directory, {"song.txt"});
+    EXPECT_EQ(attribute.Status, 1);
+    EXPECT_EQ(attribute.Err, "song.txt(4): error: transposing by 12 takes a note to key 129 "
+                             "(must be between 0 and 127)\n");
+    EXPECT_FALSE(fs::exists(directory / "song.mid"));
+}
+
+TEST(EndToEndTest, NewExampleSongsCarryTheirEvents) {
+    const fs::path examples = TONARC_EXAMPLES;
+    struct Case {
+        std::string Song;
+        std::vector<std::string> Lines;
+    };
+    const Case cases[] = {
+        {"village-dances",
+         {"0 track_name name=Two Village Dances",
+          "0 time_signature numerator=3 denominator=4 clocks_per_click=24 "
+          "notated_32nd_notes_per_beat=8",
+          "0 key_signature key=G", "0 marker text=Waltz", "0 track_name name=Fiddle",
+          "0 program_change program=40 channel=1",
+          "46080 time_signature numerator=6 denominator=8 clocks_per_click=12 "
+          "notated_32nd_notes_per_beat=8",
+          "46080 key_signature key=Em", "46080 marker text=Jig"}},
+        {"pedal-and-bends",
+         {"0 control_change control=64 value=127 channel=0",
+          "3840 control_change control=64 value=0 channel=0",
+          "3960 pitchwheel channel=1 pitch=2048", "4320 pitchwheel channel=1 pitch=0",
+          "12000 control_change control=1 value=90 channel=1",
+          "12000 aftertouch value=100 channel=1"}},
+        // The off-beat eighth of the first riff comes two thirds into the beat.
+        {"swing-shuffle",
+         {"0 key_signature key=E", "0 note_on note=28 velocity=72 channel=1",
+          "579 note_off note=28 velocity=100 channel=1",
+          "643 note_on note=32 velocity=72 channel=1",
+          "15360 note_on note=33 velocity=72 channel=1"}},
+        // The second voice enters a bar late an octave down; the third two bars late a
+        // fifth up, its accent softened from 86 to 72.
+        {"transposed-canon",
+         {"0 note_on note=62 velocity=108 channel=0", "3840 note_on note=50 velocity=86 channel=1",
+          "7680 note_on note=69 velocity=72 channel=2", "0 note_on note=38 velocity=40 channel=3"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Song);
+        TempDirectory directory;
+        const RunResult result = Tonarc(directory, {(examples / (c.Song + ".txt")).string()});
+        ASSERT_EQ(result.Status, 0) << result.Err;
+        const std::string events = ReadEvents(directory / (c.Song + ".mid"));
+        for (const auto& line : c.Lines) {
+            EXPECT_NE(events.find("\n" + line + "\n"), std::string::npos) << line;
+        }
+    }
+}
+
 } // namespace
 } // namespace TONARC::EndToEnd
