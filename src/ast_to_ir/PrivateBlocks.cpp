@@ -91,8 +91,8 @@ void GivePrivateBlocks(Module& module, std::uint64_t maxEvents) {
                                           !item.Attributes.empty();
                     // The IR processor copies an item's own block anyway; only the blocks it
                     // refers to are shared.
-                    if (copier.HasReferences(item.BlockID) &&
-                        (enclosed || copier.HasAttributes(item.BlockID))) {
+                    if ((enclosed || copier.HasAttributes(item.BlockID)) &&
+                        copier.HasReferences(item.BlockID)) {
                         item.BlockID = copier.DeepCopy(item.BlockID);
                     }
                 }

@@ -1,5 +1,6 @@
 #include "KeyCommandProcessor.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
@@ -10,7 +11,7 @@ using Message::MessageID;
 std::optional<int> KeyCommandProcessor::MajorKeySharps(const std::string& tonic) {
     // The letters' places in the circle of fifths, counted from C.
     constexpr std::string_view Letters = "FCGDAEB";
-    if (tonic.empty() || tonic.size() > 16) {
+    if (tonic.empty()) {
         return std::nullopt;
     }
     const auto letter = Letters.find(tonic[0]);
@@ -18,12 +19,13 @@ std::optional<int> KeyCommandProcessor::MajorKeySharps(const std::string& tonic)
         return std::nullopt;
     }
     int sharps = static_cast<int>(letter) - 1;
-    // Each sharp on the tonic adds seven sharps to the signature, each flat seven flats.
+    // Each sharp on the tonic adds seven sharps to the signature, each flat seven flats;
+    // far beyond seven the count only has to stay out of range.
     for (std::size_t i = 1; i < tonic.size(); ++i) {
         if (tonic[i] != 's' && tonic[i] != 'f') {
             return std::nullopt;
         }
-        sharps += tonic[i] == 's' ? 7 : -7;
+        sharps = std::clamp(sharps + (tonic[i] == 's' ? 7 : -7), -1000, 1000);
     }
     return sharps;
 }
