@@ -342,6 +342,7 @@ template <typename Element> void IR2MIDICompiler::EnsureNoAttributes(const Eleme
 
 void IR2MIDICompiler::Finalize() {
     for (std::size_t i = 0; i < TrackContexts.size(); ++i) {
+        TrackContexts[i].ApplySwing();
         // Events are moved, not copied.
         std::vector<MIDI::TrackEvent> events = std::move(TrackContexts[i].Events);
         SortByTime(events);

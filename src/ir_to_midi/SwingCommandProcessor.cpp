@@ -16,8 +16,9 @@ void SwingCommandProcessor::Process(const AST::Command& command) {
         ThrowMessage(MessageID::InvalidSwingGrid, command.Location,
                      {std::to_string(GetInt(command, 2))});
     }
-    GetCompiler()->GetTrackContext(GetInt(command, 0)).Swing =
-        SwingGrid{GetInt(command, 1), sixteenths ? 480 : 960};
+    GetCompiler()
+        ->GetTrackContext(GetInt(command, 0))
+        .SetSwing(SwingGrid{GetInt(command, 1), sixteenths ? 480 : 960});
 }
 
 } // namespace TONARC::IR2MIDI

@@ -17,4 +17,18 @@ void TrackContext::ThrowPlacementError(std::int64_t time) const {
                                         {std::to_string(MaxEvents)}});
 }
 
+void TrackContext::ApplySwing() {
+    for (std::size_t change = 0; change < SwingChanges.size(); ++change) {
+        const SwingGrid& grid = SwingChanges[change].Grid;
+        const std::size_t end =
+            change + 1 < SwingChanges.size() ? SwingChanges[change + 1].FirstEvent : Events.size();
+        for (std::size_t i = SwingChanges[change].FirstEvent; i < end; ++i) {
+            if (!std::holds_alternative<MIDI::MetaEvent>(Events[i].Event)) {
+                Events[i].Time = CheckedTime(grid.Place(Events[i].Time), Limits->SourceName);
+            }
+        }
+    }
+    SwingChanges.clear();
+}
+
 } // namespace TONARC::IR2MIDI

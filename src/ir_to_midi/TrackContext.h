@@ -18,17 +18,15 @@ struct TrackContext {
         : BaseTime(time), EndTime(time), Limits(&limits) {}
 
     /// Places the event at BaseTime + relativeTime, which becomes the EndTime (set, even when
-    /// it is earlier than the old one). A channel event goes where the swing puts that time;
-    /// the EndTime stays on the straight grid, so the timing of what follows is unchanged.
+    /// it is earlier than the old one).
     template <typename Event> void AddEvent(std::int64_t relativeTime, Event&& event) {
-        const std::int64_t straight = BaseTime + relativeTime;
-        const std::int64_t time = IsMeta(event) ? straight : Swing.Place(straight);
-        if (time > MaxTime || straight < MinTime || Limits->PlacedEvents == MaxEvents) {
+        const std::int64_t time = BaseTime + relativeTime;
+        if (time > MaxTime || time < MinTime || Limits->PlacedEvents == MaxEvents) {
             ThrowPlacementError(time);
         }
         ++Limits->PlacedEvents;
         Events.emplace_back(InPlace<Event>{static_cast<std::int32_t>(time), event});
-        EndTime = static_cast<std::int32_t>(straight);
+        EndTime = static_cast<std::int32_t>(time);
     }
 
     std::vector<MIDI::TrackEvent> Events;
@@ -36,8 +34,14 @@ struct TrackContext {
     std::int32_t BaseTime = 0;
     /// The tick of the last thing placed; the next block on this track starts here.
     std::int32_t EndTime = 0;
-    /// Set by the swing command; straight until then.
-    SwingGrid Swing;
+
+    /// The channel events placed from now on are played on the grid.
+    void SetSwing(SwingGrid grid) { SwingChanges.push_back({Events.size(), grid}); }
+    /// Moves each channel event to where the swing in force when it was placed puts it.
+    /// Times stay straight while the piece is placed, so where the next block starts never
+    /// depends on the swing; tempo, meter, key and texts stay where they are written, since
+    /// bar lines do not swing. Throws message 68 for a time moved past the last tick.
+    void ApplySwing();
 
   private:
     // Builds the track event straight in the vector's storage: emplace_back converts this
@@ -55,19 +59,15 @@ struct TrackContext {
         }
     };
 
-    // Tempo, meter, key and texts stay where they are written: bar lines do not swing.
-    template <typename Event> static bool IsMeta(const Event& event) {
-        using Kind = std::decay_t<Event>;
-        if constexpr (std::is_same_v<Kind, MIDI::MIDIEvent>) {
-            return std::holds_alternative<MIDI::MetaEvent>(event);
-        } else {
-            return std::is_same_v<Kind, MIDI::MetaEvent>;
-        }
-    }
-
     [[noreturn]] void ThrowPlacementError(std::int64_t time) const;
 
+    struct SwingChange {
+        std::size_t FirstEvent;
+        SwingGrid Grid;
+    };
+
     PlacementLimits* Limits;
+    std::vector<SwingChange> SwingChanges;
 };
 
 } // namespace TONARC::IR2MIDI

@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 
+#include "ast_to_ir/PrivateBlocks.h"
 #include "ast_to_ir/ProcessAttributes.h"
+#include "diagnostics/Exceptions.h"
 
 #include <gtest/gtest.h>
 
@@ -204,6 +206,29 @@ TEST(AttributesTest, NotesOutOfRangeAlreadyAreLeftToTheirOwnCheck) {
                                "[transpose(-1)] P; [transpose(1)] P; } } }");
     EXPECT_TRUE(result.Succeeded);
     EXPECT_EQ(result.Items, (Strings{"128", "130"}));
+}
+
+// Private copies count against the event limit like every other block element.
+TEST(AttributesTest, PrivateCopiesStopAtTheEventLimit) {
+    // The root block holds a reference and the closing rest, the nested block a note and
+    // its closing rest: four elements, and four more for the item's private copies.
+    const std::string source = "phrase P { { C; } } composition M { tracks { 0 { [mute] P; } } }";
+    for (const std::uint64_t limit : {8u, 7u}) {
+        SCOPED_TRACE(limit);
+        IR::Module module = *Convert(source).IR;
+        const std::size_t blocks = module.Blocks.size();
+        if (limit == 8) {
+            IR::GivePrivateBlocks(module, limit);
+            EXPECT_EQ(module.Blocks.size(), blocks + 2);
+            continue;
+        }
+        try {
+            IR::GivePrivateBlocks(module, limit);
+            FAIL() << "no exception";
+        } catch (const Exceptions::MessageException& e) {
+            EXPECT_EQ(RenderMessage(e.GetItem()), "69 E 0:0 7");
+        }
+    }
 }
 
 } // namespace

@@ -202,5 +202,16 @@ TEST(ExtendedCommandTest, SwingMovesLaterChannelEventsOfItsTrackOnly) {
                                   "+0 on 1 62 100", "+480 off 1 62 0", "+50 end"}));
 }
 
+// The last tick is 127 ticks into its pair; swung at 75 % it would land beyond the range.
+TEST(ExtendedCommandTest, SwingPastTheLastTickIsAnError) {
+    ModuleBuilder b;
+    const auto last = b.AddBlock({Note(2147483647, 60, 0)});
+    b.AddComposition("Main").Statements = {Command("swing", {Int(0), Int(75)}),
+                                           TrackList({Track(0, {last})})};
+    const auto r = Compile(std::move(b.Module));
+    EXPECT_FALSE(r.Succeeded);
+    EXPECT_EQ(r.Messages, Lines{"error 68 @0:0 2147483647"});
+}
+
 } // namespace
 } // namespace TONARC::IR2MIDI::Testing
