@@ -15,7 +15,7 @@ namespace TONARC::IR {
 /// names (n = 3) are not looked at.
 class AttributeFactory : public IAttributeProcessorFactory {
   public:
-    explicit AttributeFactory(std::string name, std::string sourceName)
+    AttributeFactory(std::string name, std::string sourceName)
         : Name(std::move(name)), SourceName(std::move(sourceName)) {}
 
   protected:
