@@ -158,7 +158,10 @@ TEST(MIDIWriterTest, RejectsValuesThatDoNotFit) {
     struct Case {
         const char* Name;
         TrackEvent Event;
-        std::string Text;
+        // A reference: no initializer after the events can throw, so no path destroys a
+        // partly built table, whose events' destructors GCC 12 wrongly takes for reading an
+        // unset variant index.
+        const std::string& Text;
     };
     constexpr auto Int32Max = std::numeric_limits<std::int32_t>::max();
     const Case cases[] = {
