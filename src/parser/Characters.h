@@ -2,16 +2,16 @@
 
 #include <cstring>
 
-// The bytes that begin the source's small constructs, and the separators between them, as the
-// grammar rules define them; for the code that reads text without the rules.
+// The digits and the separators between the source's constructs, as the grammar rules define
+// them; for the code that reads text without the rules.
 namespace TONARC::Parser {
 
-inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-inline bool IsBlank(char c) {
+// Each agrees with its rule for every byte (checked where the first bytes of rules are found).
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsBlank(char c) {
     return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f';
 }
-inline bool CanStartSeparator(char c) { return IsBlank(c) || c == '/'; }
-inline bool CanStartNote(char c) { return (c >= 'A' && c <= 'G') || c == 'R'; }
+constexpr bool CanStartSeparator(char c) { return IsBlank(c) || c == '/'; }
 
 /// Skips blanks, line comments and block comments from `p` as the separator rules do, and calls
 /// `lineFed` with the start of the next line after each line feed passed. False, with `p` at

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Actions.h"
+#include "FirstBytes.h"
 #include "NoteSequenceGrammar.h"
 #include "NumberConversion.h"
 #include "ParserState.h"
@@ -52,32 +53,24 @@ template <> inline constexpr std::optional<MessageID> RaiseMessage<RepeatEachOpe
 template <> inline constexpr std::optional<MessageID> RaiseMessage<ParallelOperand>                   = MessageID::UnexpectedTokenExpectingNotesAfterAmpersand;
 template <> inline constexpr std::optional<MessageID> RaiseMessage<PhraseName>                        = MessageID::ExpectingPhraseName;
 
-// The rules that open one more level of nesting, and the byte with which that level begins
-// (0: the level begins wherever the rule is tried).
-template <typename Rule> inline constexpr std::optional<char> OpensNestingLevel = std::nullopt;
-template <> inline constexpr std::optional<char> OpensNestingLevel<NoteSequenceInParentheses> = '(';
-template <> inline constexpr std::optional<char> OpensNestingLevel<NestedNoteSequenceBlock>   = '{';
-template <> inline constexpr std::optional<char> OpensNestingLevel<RepeatEachOperand>         = '\0';
-template <> inline constexpr std::optional<char> OpensNestingLevel<RepeatOperand>             = '\0';
-// clang-format on
+// The rules that open one more level of nesting.
+template <typename Rule> inline constexpr bool OpensNestingLevel = false;
+template <> inline constexpr bool OpensNestingLevel<NoteSequenceInParentheses> = true;
+template <> inline constexpr bool OpensNestingLevel<NestedNoteSequenceBlock>   = true;
+template <> inline constexpr bool OpensNestingLevel<RepeatEachOperand>         = true;
+template <> inline constexpr bool OpensNestingLevel<RepeatOperand>             = true;
 
-// Rules that can only match when the next byte is one of a few are not even tried elsewhere.
-// This only saves time: a rule skipped here would have failed without effect.
-enum class FirstBytes { Any, Digit, Note };
-template <typename Rule> inline constexpr FirstBytes FirstBytesOf = FirstBytes::Any;
-// clang-format off
-template <> inline constexpr FirstBytes FirstBytesOf<NoteRepeatEachExpression>  = FirstBytes::Digit;
-template <> inline constexpr FirstBytes FirstBytesOf<NoteRepeatExpression>      = FirstBytes::Digit;
-template <> inline constexpr FirstBytes FirstBytesOf<TrapMissingRepeatOperator> = FirstBytes::Digit;
-template <> inline constexpr FirstBytes FirstBytesOf<NoteAndDuration>           = FirstBytes::Note;
+// Rules not even tried where the next byte cannot begin them, which saves time and nothing
+// else: the bytes come from the rules themselves, so a rule skipped would have failed without
+// effect. A nested block is only ever tried where separators have just been passed over.
+template <typename Rule> inline constexpr std::optional<FirstBytes> TriedOnlyAt = std::nullopt;
+template <> inline constexpr std::optional<FirstBytes> TriedOnlyAt<NoteRepeatEachExpression>  = FirstBytesOf<NoteRepeatEachExpression>;
+template <> inline constexpr std::optional<FirstBytes> TriedOnlyAt<NoteRepeatExpression>      = FirstBytesOf<NoteRepeatExpression>;
+template <> inline constexpr std::optional<FirstBytes> TriedOnlyAt<TrapMissingRepeatOperator> = FirstBytesOf<TrapMissingRepeatOperator>;
+template <> inline constexpr std::optional<FirstBytes> TriedOnlyAt<NoteAndDuration>           = FirstBytesOf<NoteAndDuration>;
+template <> inline constexpr std::optional<FirstBytes> TriedOnlyAt<NoteSequenceInParentheses> = FirstBytesOf<NoteSequenceInParentheses>;
+template <> inline constexpr std::optional<FirstBytes> TriedOnlyAt<NestedNoteSequenceBlock>   = FirstBytesPastSeparators<NestedNoteSequenceBlock>;
 // clang-format on
-
-inline bool CanStart(FirstBytes bytes, char c) {
-    if (bytes == FirstBytes::Digit) {
-        return IsDigit(c);
-    }
-    return CanStartNote(c);
-}
 
 /// Reports a syntax error at `at` (the token is looked for behind it) and ends the parse.
 template <typename Iterator>
@@ -109,16 +102,14 @@ template <typename Rule> struct ErrorControl : normal<Rule> {
     template <apply_mode A, rewind_mode M, template <typename...> class Action,
               template <typename...> class Control, typename Input, typename... States>
     static bool match(Input& in, ParserState& state, States&&... st) {
-        if constexpr (FirstBytesOf<Rule> != FirstBytes::Any) {
-            if (in.empty() || !CanStart(FirstBytesOf<Rule>, in.peek_char())) {
+        if constexpr (TriedOnlyAt<Rule>.has_value()) {
+            static_assert(!TriedOnlyAt<Rule>->Empty,
+                          "a rule that can act anywhere is tried anywhere");
+            if (in.empty() || !TriedOnlyAt<Rule>->Has(in.peek_char())) {
                 return false;
             }
         }
-        if constexpr (OpensNestingLevel<Rule>.has_value()) {
-            constexpr char first = *OpensNestingLevel<Rule>;
-            if (first != '\0' && (in.empty() || in.peek_char() != first)) {
-                return false;
-            }
+        if constexpr (OpensNestingLevel<Rule>) {
             // Deep nesting is refused before it can exhaust the stack.
             if (state.Depth >= MaxNestingDepth) {
                 RaiseSyntaxError(state, MessageID::NestingTooDeep, in.iterator(),

@@ -1,6 +1,28 @@
 #include "PlainNote.h"
 
+#include "FirstBytes.h"
+#include "NoteSequenceGrammar.h"
+
 namespace TONARC::Parser {
+
+namespace {
+
+using Grammar::FirstBytesOf;
+
+// A group as the sequence rule reads it, blanks and comments before it included.
+using Group = Grammar::Padded<Grammar::ParallelNoteSequences>;
+
+// What may follow a plain note and the separators after it: the next group, another operand
+// of the group, or the end of the sequence.
+constexpr Grammar::FirstBytes EndsNote =
+    FirstBytesOf<Grammar::NoteSequenceItem> | FirstBytesOf<Grammar::one<'&'>> |
+    FirstBytesOf<Grammar::RightParenthesis> | FirstBytesOf<Grammar::Semicolon>;
+
+} // namespace
+
+bool PlainNote::AtNoteStart() const {
+    return Cursor != End && FirstBytesOf<Grammar::NoteAndDuration>.Has(*Cursor);
+}
 
 bool PlainNote::SkipSeparatorRun() {
     return Parser::SkipSeparators(Cursor, End, [this](const char* next) {
@@ -10,11 +32,11 @@ bool PlainNote::SkipSeparatorRun() {
 }
 
 bool PlainNote::NoGroupStarts(const char* cursor, const char* end) {
+    // Blanks begin a group too, as its separators: what matters is the byte after them.
     while (cursor != end && IsBlank(*cursor)) {
         ++cursor;
     }
-    return cursor == end ||
-           !(IsDigit(*cursor) || CanStartNote(*cursor) || *cursor == '(' || *cursor == '/');
+    return cursor == end || !FirstBytesOf<Group>.Has(*cursor);
 }
 
 bool PlainNote::SkipNumber() {
@@ -142,17 +164,28 @@ std::size_t PlainNote::ReadGroup(AST::NodeVector<AST::NoteSequenceItem>& items) 
 }
 
 std::size_t PlainNote::Fill(AST::NoteAndDuration& result) {
+    const std::size_t read = FillNote(result);
+    if (read == 0 || Cursor == End || !EndsNote.Has(*Cursor)) {
+        return 0;
+    }
+    return read;
+}
+
+std::size_t PlainNote::FillNote(AST::NoteAndDuration& result) {
     // Every part is written straight into the node: building a part aside and copying it in
     // costs more than the reading itself.
     const char* const begin = Cursor;
     result.Location = Here();
-    if (At('R')) {
+    if (Cursor == End) {
+        return 0;
+    }
+    if (FirstBytesOf<Grammar::Rest>.Has(*Cursor)) {
         ++Cursor;
         result.Note.emplace<0>().Location = result.Location;
         if (!ReadDuration(result)) {
             return 0;
         }
-    } else if (AtNoteStart()) {
+    } else if (FirstBytesOf<Grammar::NoteName>.Has(*Cursor)) {
         AST::NoteNumber& number = result.Note.emplace<1>();
         number.Location = result.Location;
         number.Name.Name = *Cursor;

@@ -16,6 +16,11 @@ namespace TONARC::Parser {
 /// exactly what they consume. Anything else - a block comment never closed, a number with a
 /// leading zero or out of range, a "/" without a length, an unclosed tie - makes it decline
 /// without having changed anything, and the rules take over and report what is wrong.
+///
+/// The rules stay the definition: the reader takes a note only when the byte after it is one
+/// that ends a note (the start of the next group, "&", ")" or ";"), so that a form the rules
+/// read and the reader does not know is never cut short; and the bytes at which notes and
+/// groups begin are taken from the rules.
 class PlainNote {
   public:
     PlainNote(const char* begin, const char* end, std::uint64_t line, std::uint64_t column)
@@ -47,7 +52,7 @@ class PlainNote {
     bool At(char c) const { return Cursor != End && *Cursor == c; }
     bool AtDigit() const { return Cursor != End && IsDigit(*Cursor); }
     bool DigitFollows() const { return Cursor + 1 < End && IsDigit(Cursor[1]); }
-    bool AtNoteStart() const { return Cursor != End && CanStartNote(*Cursor); }
+    bool AtNoteStart() const;
     /// Skips separators as the rules do: blanks, line comments and block comments; false at a
     /// block comment that is never closed, which the rules report.
     bool SkipSeparators() {
@@ -72,6 +77,7 @@ class PlainNote {
     bool ReadSimpleDuration(AST::SimpleDuration& duration);
     bool ReadDuration(AST::NoteAndDuration& node);
     std::size_t Fill(AST::NoteAndDuration& node);
+    std::size_t FillNote(AST::NoteAndDuration& node);
 
     const char* Cursor;
     const char* End;

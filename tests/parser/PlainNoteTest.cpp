@@ -122,5 +122,39 @@ TEST(PlainNoteTest, GivesWhatTheRulesGive) {
     }
 }
 
+// The reader must never take a note that the rules would read further. Every plain form is
+// followed by every byte, and that by a few endings, so that any byte a rule may read after a
+// note - a new mark, accidental or length form - shows up as a difference.
+TEST(PlainNoteTest, TakesNoNoteTheRulesReadFurther) {
+    const char* const notes[] = {
+        "C",    "Cs",    "Df4",   "E+1",     "F-2",         "G10",     "R",   "C/4",
+        "C/4.", "C/8..", "C/4.3", "C/(4 8)", "R/2",         "C!",      "C^~", "C ",
+        "C/4 ", "C /4",  "C!! ",  "C & D",   "C/4 /* x */", "C //x\n",
+    };
+    const char* const endings[] = {";", " D;", "4;", "/ D;", "* x */ D;", ". ;", "! ;", ""};
+    int differences = 0;
+    for (const char* note : notes) {
+        for (int byte = 0; byte < 256; ++byte) {
+            for (const char* ending : endings) {
+                const std::string source =
+                    std::string("phrase P { ") + note + static_cast<char>(byte) + ending + "\n}";
+                const ParseResult direct = ParseSource(source, "test.txt", true);
+                const ParseResult rules = ParseSource(source, "test.txt", false);
+                if (direct.MessageText() != rules.MessageText() || direct.Text() != rules.Text() ||
+                    (direct.Module && rules.Module &&
+                     NotePositions(*direct.Module) != NotePositions(*rules.Module))) {
+                    // A few differences are enough to show what went wrong.
+                    if (++differences <= 5) {
+                        ADD_FAILURE() << "the two readings differ for: " << source << "\n"
+                                      << direct.MessageText() << "\n"
+                                      << rules.MessageText();
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(differences, 0);
+}
+
 } // namespace
 } // namespace TONARC::Parser::Test
