@@ -121,8 +121,8 @@ inline void StoreNode(ParserState& state, AST::Module& module, AST::Phrase&& phr
             (*state.PhraseSink)(std::move(taken));
         }
         // The phrase is gone, and with it everything its notes took from the arena.
-        if (state.PhraseArena != nullptr) {
-            state.PhraseArena->Reset();
+        if (state.ResetArenaPerPhrase) {
+            state.Arena.Reset();
         }
     }
 }
@@ -136,6 +136,7 @@ template <typename Node> struct BuildsNode : maybe_nothing {
               template <typename...> class Control, typename Input, typename Parent>
     static bool match(Input& in, ParserState& state, Parent& parent) {
         Node node{};
+        AST::UseArena(node, state.Arena);
         SetLocation(node, ParserState::Location(in.iterator()));
         if (!tao::pegtl::match<Rule, A, M, Actions, Control>(in, state, node)) {
             return false;
@@ -159,7 +160,7 @@ bool MatchGroups(Input& in, ParserState& state, AST::NoteSequence& node) {
             bool matched = false;
             for (;;) {
                 const auto& at = in.iterator();
-                PlainNote reader(at.data, in.end(), at.line, at.column - 1);
+                PlainNote reader(at.data, in.end(), at.line, at.column - 1, state.Arena);
                 if (const std::size_t read = reader.ReadGroup(node.Notes)) {
                     MoveInputTo(in, at.data + read, reader.CurrentLine(), reader.CurrentColumn());
                 } else if (PlainNote::NoGroupStarts(at.data, in.end()) ||
@@ -184,6 +185,7 @@ template <> struct Action<NoteSequence> : maybe_nothing {
               template <typename...> class Control, typename Input, typename Parent>
     static bool match(Input& in, ParserState& state, Parent& parent) {
         AST::NoteSequence node;
+        AST::UseArena(node, state.Arena);
         node.Location = ParserState::Location(in.iterator());
         std::size_t& expected = std::is_same_v<Parent, AST::NoteSequenceStatement>
                                     ? state.ExpectedStatementItems
@@ -197,9 +199,9 @@ template <> struct Action<NoteSequence> : maybe_nothing {
         }
         expected = std::min(node.Notes.size(), ParserState::MaxExpectedItems);
         if (node.Notes.size() * 2 < node.Notes.capacity()) {
-            node.Notes =
-                AST::NodeVector<AST::NoteSequenceItem>(std::make_move_iterator(node.Notes.begin()),
-                                                       std::make_move_iterator(node.Notes.end()));
+            node.Notes = AST::NodeVector<AST::NoteSequenceItem>(
+                std::make_move_iterator(node.Notes.begin()),
+                std::make_move_iterator(node.Notes.end()), node.Notes.get_allocator());
         }
         if constexpr (A == apply_mode::action) {
             Store(parent, std::move(node));
@@ -255,7 +257,7 @@ template <> struct Action<NoteAndDuration> : maybe_nothing {
                 AST::NoteAndDuration& node =
                     Emplace(parent, static_cast<AST::NoteAndDuration*>(nullptr));
                 const auto at = in.iterator();
-                PlainNote reader(in.current(), in.end(), at.line, at.column - 1);
+                PlainNote reader(in.current(), in.end(), at.line, at.column - 1, state.Arena);
                 if (const std::size_t read = reader.Read(node)) {
                     in.bump(read);
                     return true;

@@ -21,15 +21,14 @@ bool ModuleParser::Parse() {
     // The notes are taken from an arena: one the module keeps, or, for phrases handed to a
     // sink one by one, one reused for every phrase.
     auto memory = std::make_shared<AST::NodeArena>();
-    AST::NodeArenaScope scope(memory.get());
     AST::Module module;
     module.Name = SourceName;
     tao::pegtl::memory_input<tao::pegtl::tracking_mode::eager> in(
         SourceText.data(), SourceText.data() + SourceText.size(), SourceName);
-    ParserState state(*this, SourceName, SourceText.data() + SourceText.size());
+    ParserState state(*this, SourceName, SourceText.data() + SourceText.size(), *memory);
     state.PhraseSink = Sink ? &Sink : nullptr;
     state.PlainNotesDirectly = PlainNotesDirectly;
-    state.PhraseArena = Sink ? memory.get() : nullptr;
+    state.ResetArenaPerPhrase = static_cast<bool>(Sink);
     try {
         tao::pegtl::parse<Grammar::Module, Grammar::Action, Grammar::ErrorControl>(in, state,
                                                                                    module);

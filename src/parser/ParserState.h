@@ -17,20 +17,23 @@ inline constexpr unsigned MaxNestingDepth = 256;
 /// What every rule of one parse shares besides the cursor: where messages go and how deep the
 /// current construct is nested.
 struct ParserState {
-    ParserState(Compiler::CompilerBase& parser, const std::string& sourceName, const char* end)
-        : Parser(parser), SourceName(sourceName), End(end) {}
+    ParserState(Compiler::CompilerBase& parser, const std::string& sourceName, const char* end,
+                AST::NodeArena& arena)
+        : Parser(parser), SourceName(sourceName), End(end), Arena(arena) {}
 
     Compiler::CompilerBase& Parser;
     const std::string& SourceName;
     const char* End;
+    // Where the notes' sequences take their memory.
+    AST::NodeArena& Arena;
     unsigned Depth = 0;
     // Takes each phrase as soon as it is parsed, when the caller asked for that.
     const std::function<void(AST::Phrase&&)>* PhraseSink = nullptr;
     // Whether plain notes are read straight from the text; without it the rules read them.
     bool PlainNotesDirectly = true;
-    // The arena of the phrases handed to the phrase sink, reset once each phrase has been
-    // handed over. Absent when the module keeps its phrases and their arena.
-    AST::NodeArena* PhraseArena = nullptr;
+    // Whether the arena is reset once each phrase has been handed to the phrase sink; not when
+    // the module keeps its phrases and their arena.
+    bool ResetArenaPerPhrase = false;
     // How many items the last statement and the last sequence in parentheses had, at most
     // MaxExpectedItems: new sequences start out with room for that many.
     static constexpr std::size_t MaxExpectedItems = 256;

@@ -102,6 +102,7 @@ bool PlainNote::ReadDuration(AST::NoteAndDuration& node) {
     if (At('(')) {
         // A tied length: lengths with blanks between them, in parentheses.
         auto& set = std::get<1>(node.Duration.emplace(std::in_place_index<1>));
+        AST::UseArena(set, Arena);
         set.Location = Here();
         ++Cursor;
         if (!SkipSeparators()) {

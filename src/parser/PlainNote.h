@@ -23,8 +23,11 @@ namespace TONARC::Parser {
 /// groups begin are taken from the rules.
 class PlainNote {
   public:
-    PlainNote(const char* begin, const char* end, std::uint64_t line, std::uint64_t column)
-        : Cursor(begin), End(end), Line(line), LineStart(begin - column) {}
+    /// Reads from begin, which stands at the line and column (from 0) given; the sequences of
+    /// the nodes it fills take their memory from the arena.
+    PlainNote(const char* begin, const char* end, std::uint64_t line, std::uint64_t column,
+              AST::NodeArena& arena)
+        : Cursor(begin), End(end), Line(line), LineStart(begin - column), Arena(arena) {}
 
     /// Fills the node, which holds nothing but its location, and returns the number of bytes
     /// read; or returns 0 to decline and leaves the node as it was.
@@ -83,6 +86,7 @@ class PlainNote {
     const char* End;
     std::uint64_t Line;
     const char* LineStart;
+    AST::NodeArena& Arena;
 };
 
 } // namespace TONARC::Parser

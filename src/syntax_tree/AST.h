@@ -15,6 +15,8 @@
 
 // The syntax tree: plain values in source order, a position on every node, no interpretation.
 // The converters dispatch on the index of each variant's alternative, so the orders are fixed.
+// A node type kept in node vectors tells its number of members (NodeFieldCount), so that the
+// arena can check that the node needs no destructor and can hand it memory.
 namespace TONARC::AST {
 
 /// A source position as the syntax tree keeps it: the same line and column as a message
@@ -134,6 +136,7 @@ struct SimpleChord {
     NodeVector<NoteNumber> Notes;
     SourceLocation Location;
 };
+template <> inline constexpr std::size_t NodeFieldCount<SimpleChord> = 2;
 
 struct SimpleDurationBase {
     std::uint32_t Number = 0;
@@ -163,6 +166,7 @@ struct SimpleDurationSet {
     NodeVector<SimpleDuration> Durations;
     SourceLocation Location;
 };
+template <> inline constexpr std::size_t NodeFieldCount<SimpleDurationSet> = 2;
 
 struct NoteAttribute {
     int Accent = 0;
@@ -190,6 +194,7 @@ struct NoteAndDuration {
     std::optional<NoteAttribute> Attribute;
     SourceLocation Location;
 };
+template <> inline constexpr std::size_t NodeFieldCount<NoteAndDuration> = 4;
 
 struct NoteSequence;
 
@@ -197,18 +202,21 @@ struct ParallelNoteSequences {
     NodeVector<NoteSequence> Sequences;
     SourceLocation Location;
 };
+template <> inline constexpr std::size_t NodeFieldCount<ParallelNoteSequences> = 2;
 
 struct NoteRepeatEachExpression {
     std::uint64_t Count = 0;
     NodeVector<NoteSequence> Sequences;
     SourceLocation Location;
 };
+template <> inline constexpr std::size_t NodeFieldCount<NoteRepeatEachExpression> = 3;
 
 struct NoteRepeatExpression {
     std::uint64_t Count = 0;
     NodeVector<NoteSequence> Sequences;
     SourceLocation Location;
 };
+template <> inline constexpr std::size_t NodeFieldCount<NoteRepeatExpression> = 3;
 
 using NoteSequenceItem = std::variant<NoteAndDuration, ParallelNoteSequences,
                                       NoteRepeatEachExpression, NoteRepeatExpression>;
@@ -217,6 +225,7 @@ struct NoteSequence {
     NodeVector<NoteSequenceItem> Notes;
     SourceLocation Location;
 };
+template <> inline constexpr std::size_t NodeFieldCount<NoteSequence> = 2;
 static_assert(
     std::is_same_v<std::variant_alternative_t<2, NoteSequenceItem>, NoteRepeatEachExpression>);
 

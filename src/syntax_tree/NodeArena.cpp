@@ -57,6 +57,14 @@ void NodeArena::StartChunk(std::size_t index, std::size_t bytes) {
     End = Next + chunk.Size;
 }
 
+std::size_t NodeArena::ReservedBytes() const {
+    std::size_t bytes = 0;
+    for (const Chunk& chunk : Chunks) {
+        bytes += chunk.Size;
+    }
+    return bytes;
+}
+
 void NodeArena::Reset() {
     if (FreeOnReset) {
         Chunks.clear();
@@ -65,11 +73,5 @@ void NodeArena::Reset() {
     Next = nullptr;
     End = nullptr;
 }
-
-NodeArenaScope::NodeArenaScope(NodeArena* arena) : Previous(NodeArena::CurrentArena) {
-    NodeArena::CurrentArena = arena;
-}
-
-NodeArenaScope::~NodeArenaScope() { NodeArena::CurrentArena = Previous; }
 
 } // namespace TONARC::AST

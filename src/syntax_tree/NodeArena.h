@@ -3,7 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <optional>
 #include <type_traits>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace TONARC::AST {
@@ -32,15 +36,10 @@ class NodeArena {
     /// be used afterwards.
     void Reset();
 
-    /// The arena that node vectors constructed on this thread allocate from, if any.
-    static NodeArena* Current() { return CurrentArena; }
+    /// The memory the arena holds from the heap, handed out or not.
+    std::size_t ReservedBytes() const;
 
   private:
-    friend class NodeArenaScope;
-    // Defined here with its constant initial value, so that reading it is a plain load and not
-    // a call that checks whether it has been initialised.
-    static inline thread_local NodeArena* CurrentArena = nullptr;
-
     void* AllocateInNewChunk(std::size_t bytes, std::size_t alignment);
 
     struct Chunk {
@@ -55,21 +54,23 @@ class NodeArena {
     std::byte* End = nullptr;
 };
 
-/// While it lives, node vectors constructed on this thread allocate from the given arena.
-class NodeArenaScope {
-  public:
-    explicit NodeArenaScope(NodeArena* arena);
-    ~NodeArenaScope();
-    NodeArenaScope(const NodeArenaScope&) = delete;
-    NodeArenaScope& operator=(const NodeArenaScope&) = delete;
+template <typename T> class NodeAllocator;
 
-  private:
-    NodeArena* Previous;
-};
+/// The sequences inside note statements, of which a large song has millions.
+template <typename T> using NodeVector = std::vector<T, NodeAllocator<T>>;
 
-/// Allocates from the arena that was current when the vector was made, or from the heap when
-/// there was none. Copies are made in the arena current at the time of the copy, so a copy
-/// made outside the parser lives on the heap and is independent of the arena.
+/// Whether a value may be left in an arena's memory without being destroyed: it owns nothing
+/// but node vectors and plain values. Node types tell their members by NodeFieldCount.
+template <typename T> struct NeedsNoDestructor;
+template <typename T> inline constexpr bool NeedsNoDestructorV = NeedsNoDestructor<T>::value;
+
+/// Gives the node vectors inside a node that has just been made, and that hold nothing yet,
+/// memory from the arena.
+template <typename T> void UseArena(T& node, NodeArena& arena);
+
+/// Allocates from the arena it was given, or from the heap without one. A copy lives on the
+/// heap and is independent of the arena. An element made in a vector with an arena takes its
+/// own vectors' memory from the same arena.
 template <typename T> class NodeAllocator {
   public:
     using value_type = T;
@@ -78,7 +79,7 @@ template <typename T> class NodeAllocator {
     using propagate_on_container_copy_assignment = std::false_type;
     using is_always_equal = std::false_type;
 
-    NodeAllocator() noexcept : Arena(NodeArena::Current()) {}
+    NodeAllocator() noexcept : Arena(nullptr) {}
     explicit NodeAllocator(NodeArena* arena) noexcept : Arena(arena) {}
     template <typename U>
     NodeAllocator(const NodeAllocator<U>& other) noexcept : Arena(other.Arena) {}
@@ -96,10 +97,21 @@ template <typename T> class NodeAllocator {
     }
     NodeAllocator select_on_container_copy_construction() const { return NodeAllocator(); }
 
+    template <typename U, typename... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        if constexpr (MakesNewNode<Args...>()) {
+            if (Arena != nullptr) {
+                UseArena(*p, *Arena);
+            }
+        }
+    }
+
     // An arena gives its memory back all at once, and the nodes in it hold nothing but other
     // node vectors of the same arena and plain values: they are not destroyed one by one, which
     // spares a walk over the whole tree of every phrase.
     template <typename U> void destroy(U* p) noexcept {
+        static_assert(NeedsNoDestructorV<U>,
+                      "a node left in an arena may own nothing but node vectors and plain values");
         if (Arena == nullptr) {
             p->~U();
         }
@@ -112,12 +124,120 @@ template <typename T> class NodeAllocator {
         return Arena != other.Arena;
     }
 
+    NodeArena* GetArena() const { return Arena; }
+
   private:
     template <typename U> friend class NodeAllocator;
+
+    // A node made empty, or an alternative made in place; not a node moved or copied in.
+    template <typename... Args> static constexpr bool MakesNewNode() {
+        if constexpr (sizeof...(Args) == 0) {
+            return true;
+        } else if constexpr (sizeof...(Args) == 1) {
+            return IsInPlaceTag<std::decay_t<Args>...>::value;
+        } else {
+            return false;
+        }
+    }
+    template <typename A> struct IsInPlaceTag : std::false_type {};
+    template <std::size_t I> struct IsInPlaceTag<std::in_place_index_t<I>> : std::true_type {};
+    template <typename A> struct IsInPlaceTag<std::in_place_type_t<A>> : std::true_type {};
+
     NodeArena* Arena;
 };
 
-/// The sequences inside note statements, of which a large song has millions.
-template <typename T> using NodeVector = std::vector<T, NodeAllocator<T>>;
+/// The number of members of a node type whose values may be left in an arena. Each node type
+/// that may be sets it next to its definition; decomposing a node with the wrong number does
+/// not compile, so a member added later is not overlooked.
+template <typename T> inline constexpr std::size_t NodeFieldCount = 0;
+
+namespace Detail {
+
+template <typename... Ts> struct TypeList {};
+
+template <typename T> auto FieldTypes(T& node) {
+    constexpr std::size_t count = NodeFieldCount<T>;
+    static_assert(count <= 4, "decomposing more members needs one more case");
+    if constexpr (count == 1) {
+        auto& [a] = node;
+        return TypeList<decltype(a)>{};
+    } else if constexpr (count == 2) {
+        auto& [a, b] = node;
+        return TypeList<decltype(a), decltype(b)>{};
+    } else if constexpr (count == 3) {
+        auto& [a, b, c] = node;
+        return TypeList<decltype(a), decltype(b), decltype(c)>{};
+    } else if constexpr (count == 4) {
+        auto& [a, b, c, d] = node;
+        return TypeList<decltype(a), decltype(b), decltype(c), decltype(d)>{};
+    }
+}
+
+template <typename T, typename F> void ForEachField(T& node, F&& f) {
+    constexpr std::size_t count = NodeFieldCount<T>;
+    if constexpr (count == 1) {
+        auto& [a] = node;
+        f(a);
+    } else if constexpr (count == 2) {
+        auto& [a, b] = node;
+        f(a), f(b);
+    } else if constexpr (count == 3) {
+        auto& [a, b, c] = node;
+        f(a), f(b), f(c);
+    } else if constexpr (count == 4) {
+        auto& [a, b, c, d] = node;
+        f(a), f(b), f(c), f(d);
+    }
+}
+
+template <typename List> struct AllNeedNoDestructor;
+template <typename... Ts>
+struct AllNeedNoDestructor<TypeList<Ts...>>
+    : std::bool_constant<(NeedsNoDestructor<std::remove_cv_t<Ts>>::value && ...)> {};
+
+template <typename T> constexpr bool NodeNeedsNoDestructor() {
+    if constexpr (std::is_trivially_destructible_v<T>) {
+        return true;
+    } else if constexpr (NodeFieldCount<T> == 0) {
+        return false;
+    } else {
+        return AllNeedNoDestructor<decltype(FieldTypes(std::declval<T&>()))>::value;
+    }
+}
+
+} // namespace Detail
+
+template <typename T>
+struct NeedsNoDestructor : std::bool_constant<Detail::NodeNeedsNoDestructor<T>()> {};
+// Its elements are checked where its own elements are destroyed.
+template <typename T> struct NeedsNoDestructor<NodeVector<T>> : std::true_type {};
+template <typename T> struct NeedsNoDestructor<std::optional<T>> : NeedsNoDestructor<T> {};
+template <typename... Ts>
+struct NeedsNoDestructor<std::variant<Ts...>>
+    : std::bool_constant<(NeedsNoDestructor<Ts>::value && ...)> {};
+
+namespace Detail {
+template <typename T> void UseArenaIn(T& value, NodeArena& arena);
+template <typename T> void UseArenaIn(NodeVector<T>& vector, NodeArena& arena) {
+    if (vector.capacity() == 0) {
+        vector = NodeVector<T>(NodeAllocator<T>(&arena));
+    }
+}
+template <typename T> void UseArenaIn(std::optional<T>& value, NodeArena& arena) {
+    if (value) {
+        UseArenaIn(*value, arena);
+    }
+}
+template <typename... Ts> void UseArenaIn(std::variant<Ts...>& value, NodeArena& arena) {
+    std::visit([&arena](auto& alternative) { UseArenaIn(alternative, arena); }, value);
+}
+template <typename T> void UseArenaIn(T& value, NodeArena& arena) {
+    if constexpr (!std::is_trivially_destructible_v<T>) {
+        ForEachField(value, [&arena](auto& field) { UseArenaIn(field, arena); });
+    }
+}
+} // namespace Detail
+
+template <typename T> void UseArena(T& node, NodeArena& arena) { Detail::UseArenaIn(node, arena); }
 
 } // namespace TONARC::AST

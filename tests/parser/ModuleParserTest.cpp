@@ -445,5 +445,70 @@ TEST(ModuleParserTest, PhraseSinkGetsTheTreesTheModuleKeeps) {
     }
 }
 
+template <typename... Fs> struct Overloaded : Fs... { using Fs::operator()...; };
+template <typename... Fs> Overloaded(Fs...) -> Overloaded<Fs...>;
+
+// Counts the node vectors of a tree by whether they take their memory from the arena.
+struct ArenaUse {
+    const AST::NodeArena* Arena;
+    int Inside = 0;
+    int Outside = 0;
+
+    template <typename T> void Vector(const AST::NodeVector<T>& vector) {
+        ++(vector.get_allocator().GetArena() == Arena ? Inside : Outside);
+    }
+    void Sequences(const AST::NodeVector<AST::NoteSequence>& sequences) {
+        Vector(sequences);
+        for (const auto& sequence : sequences) {
+            Sequence(sequence);
+        }
+    }
+    void Sequence(const AST::NoteSequence& sequence) {
+        Vector(sequence.Notes);
+        for (const auto& item : sequence.Notes) {
+            std::visit(Overloaded{[this](const AST::NoteAndDuration& note) {
+                                      if (note.Duration && note.Duration->index() == 1) {
+                                          Vector(std::get<1>(*note.Duration).Durations);
+                                      }
+                                  },
+                                  [this](const auto& group) { Sequences(group.Sequences); }},
+                       item);
+        }
+    }
+    void Block(const AST::NoteSequenceBlock& block) {
+        for (const auto& element : block.Sequences) {
+            std::visit(Overloaded{[this](const AST::NoteSequenceStatement& statement) {
+                                      if (statement.NoteSequence) {
+                                          Sequence(*statement.NoteSequence);
+                                      }
+                                  },
+                                  [this](const AST::Box<AST::NoteSequenceBlockWithAttributes>& b) {
+                                      Block(b->Block);
+                                  }},
+                       element);
+        }
+    }
+};
+
+// The parser hands its arena to every sequence it makes, on either path; nothing of the tree
+// is left on the heap, where it would never be given back.
+TEST(ModuleParserTest, EverySequenceIsInTheModulesArena) {
+    const std::string source =
+        "phrase P { C D/(4 8) (E & F) 2 * (G/8 A) 3 % 2 * B R/(2 4.) & (C D); [a] C & D;\n"
+        "  { (C) (D E/(4 4)); [b] { 2 % C; } } }\n";
+    for (const bool direct : {true, false}) {
+        SCOPED_TRACE(direct);
+        ModuleParser parser("a.txt", source, {});
+        parser.SetPlainNotesDirectly(direct);
+        ASSERT_TRUE(parser.Parse());
+        const AST::Module& module = *parser.GetModule();
+        ArenaUse use{module.Memory.get()};
+        ASSERT_NE(use.Arena, nullptr);
+        use.Block(module.Phrases.at(0).Block.Block);
+        EXPECT_GT(use.Inside, 20);
+        EXPECT_EQ(use.Outside, 0);
+    }
+}
+
 } // namespace
 } // namespace TONARC::Parser::Test
