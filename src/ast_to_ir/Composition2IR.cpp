@@ -1,6 +1,7 @@
 #include "Composition2IR.h"
 
 #include "diagnostics/Exceptions.h"
+#include "ir/Limits.h"
 
 #include <new>
 #include <string>
@@ -11,14 +12,11 @@ namespace TONARC::AST2IR {
 using Message::MessageID;
 using Message::MessageKind;
 
-namespace {
-
-constexpr std::uint32_t TrackCount = 16;
-
-} // namespace
-
 Composition2IR::Composition2IR(Message::MessageCallback callback, IR::Module& module)
     : CompilerBase(std::move(callback)), Module(module) {}
+
+// A statement is a command or a track list; another kind must be handled here.
+static_assert(std::variant_size_v<AST::CompositionStatement> == 2);
 
 bool Composition2IR::Compile(const AST::Composition& composition, IR::Index index) {
     try {
@@ -62,13 +60,13 @@ IR::TrackList Composition2IR::CompileTrackList(const AST::TrackListBlock& block)
 }
 
 IR::Track Composition2IR::CompileTrack(const AST::TrackBlock& block) const {
-    if (block.TrackNumber >= TrackCount) {
+    if (block.TrackNumber >= IR::SourceTrackCount) {
         throw Exceptions::MessageException(
             {MessageKind::Error,
              MessageID::TrackNumberOutOfRange,
              Module.Name,
              block.Location,
-             {std::to_string(block.TrackNumber), std::to_string(TrackCount)}});
+             {std::to_string(block.TrackNumber), std::to_string(IR::SourceTrackCount)}});
     }
     IR::Track track{block.Attributes, block.TrackNumber, {}};
     track.Items.reserve(block.Items.size());

@@ -136,6 +136,9 @@ void IRProcessor::RepeatItem(TrackItem& item) {
     }
 }
 
+// A block holds events and references to blocks; another kind must be handled here.
+static_assert(std::variant_size_v<IR::BlockElement> == 2);
+
 void IRProcessor::ProcessBlock(Index index) {
     ScopedAttributes scope(*this, Module.Blocks[index].Attributes);
     // Blocks does not grow below a track item, so the element references stay valid.

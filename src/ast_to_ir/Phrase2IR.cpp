@@ -2,6 +2,7 @@
 
 #include "diagnostics/Exceptions.h"
 #include "ir/Limits.h"
+#include "syntax_tree/Overloaded.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,8 +22,6 @@ using Message::SourceLocation;
 namespace {
 
 constexpr std::uint32_t TicksPerWholeNote = 3840;
-constexpr int StatementDuration = 960;
-constexpr int StatementOctave = 5;
 constexpr int MaxOctave = 10;
 constexpr int BaseVelocity = 72;
 constexpr int MaxVelocity = 127;
@@ -54,18 +53,23 @@ template <typename Repeat> std::uint64_t CountRepeatEvents(const Repeat& repeat)
 
 // The events an item makes once converted.
 std::uint64_t CountEvents(const AST::NoteSequenceItem& item) {
-    switch (item.index()) {
-    case 0: {
-        const auto& note = std::get<0>(item).Note;
-        return note.index() == 2 ? std::get<2>(note).Notes.size() : 1;
-    }
-    case 1:
-        return CountEvents(std::get<1>(item).Sequences);
-    case 2:
-        return CountRepeatEvents(std::get<2>(item));
-    default:
-        return CountRepeatEvents(std::get<3>(item));
-    }
+    return std::visit(
+        Overloaded{
+            [](const AST::NoteAndDuration& note) {
+                return std::visit(
+                    Overloaded{[](const AST::Rest&) -> std::uint64_t { return 1; },
+                               [](const AST::NoteNumber&) -> std::uint64_t { return 1; },
+                               [](const AST::SimpleChord& chord) -> std::uint64_t {
+                                   return chord.Notes.size();
+                               }},
+                    note.Note);
+            },
+            [](const AST::ParallelNoteSequences& parallel) {
+                return CountEvents(parallel.Sequences);
+            },
+            [](const AST::NoteRepeatEachExpression& repeat) { return CountRepeatEvents(repeat); },
+            [](const AST::NoteRepeatExpression& repeat) { return CountRepeatEvents(repeat); }},
+        item);
 }
 
 std::uint64_t CountEvents(const AST::NoteSequence& sequence) {
@@ -98,6 +102,9 @@ std::uint64_t EstimateBlockEvents(const AST::NoteSequenceBlock& block) {
     }
     return count;
 }
+
+// A length's modifier is a divisor or dots; another kind must be handled here and in Ticks().
+static_assert(std::variant_size_v<AST::SimpleDurationModifierVariant> == 2);
 
 std::string DurationText(const AST::SimpleDuration& duration) {
     std::string text = std::to_string(duration.Base.Number);
@@ -197,11 +204,13 @@ void Phrase2IR::CompileBlock(const AST::NoteSequenceBlock& block, IR::Index inde
     Elements events;
     events.reserve(std::min(EstimateBlockEvents(block), MaxEvents - EventCount));
     for (const auto& element : block.Sequences) {
-        if (element.index() == 0) {
-            CompileStatement(std::get<0>(element), events);
-        } else {
-            CompileNestedBlock(std::get<1>(element).Get(), events);
-        }
+        std::visit(Overloaded{[&](const AST::NoteSequenceStatement& statement) {
+                                  CompileStatement(statement, events);
+                              },
+                              [&](const AST::Box<AST::NoteSequenceBlockWithAttributes>& nested) {
+                                  CompileNestedBlock(nested.Get(), events);
+                              }},
+                   element);
     }
     // The closing rest makes the block last exactly up to the end of its material.
     ReserveEvents(1, location);
@@ -253,34 +262,31 @@ void Phrase2IR::CompileSequence(const AST::NoteSequence& sequence, Elements& out
 }
 
 void Phrase2IR::CompileItem(const AST::NoteSequenceItem& item, Elements& out) {
-    switch (item.index()) {
-    case 0:
-        CompileNote(std::get<0>(item), out);
-        break;
-    case 1:
-        CompileParallel(std::get<1>(item), out);
-        break;
-    case 2:
-        CompileRepeatEach(std::get<2>(item), out);
-        break;
-    default:
-        CompileRepeat(std::get<3>(item), out);
-        break;
-    }
+    std::visit(
+        Overloaded{
+            [&](const AST::NoteAndDuration& note) { CompileNote(note, out); },
+            [&](const AST::ParallelNoteSequences& parallel) { CompileParallel(parallel, out); },
+            [&](const AST::NoteRepeatEachExpression& repeat) { CompileRepeatEach(repeat, out); },
+            [&](const AST::NoteRepeatExpression& repeat) { CompileRepeat(repeat, out); }},
+        item);
 }
 
 void Phrase2IR::CompileNote(const AST::NoteAndDuration& note, Elements& out) {
     std::uint64_t length = static_cast<std::uint64_t>(DefaultDuration);
     if (note.Duration) {
-        if (const auto* simple = std::get_if<0>(&*note.Duration)) {
-            length = Ticks(*simple);
-        } else {
-            // Summed in 64 bits so that a long tied set cannot wrap; the time check refuses it.
-            length = 0;
-            for (const auto& duration : std::get<1>(*note.Duration).Durations) {
-                length += Ticks(duration);
-            }
-        }
+        length = std::visit(Overloaded{[this](const AST::SimpleDuration& simple) -> std::uint64_t {
+                                           return Ticks(simple);
+                                       },
+                                       [this](const AST::SimpleDurationSet& set) {
+                                           // Summed in 64 bits so that a long tied set cannot
+                                           // wrap; the time check refuses it.
+                                           std::uint64_t sum = 0;
+                                           for (const auto& duration : set.Durations) {
+                                               sum += Ticks(duration);
+                                           }
+                                           return sum;
+                                       }},
+                            *note.Duration);
     }
     const auto clamped = static_cast<std::int64_t>(
         std::min<std::uint64_t>(length, static_cast<std::uint64_t>(MaxTime) + 1));
@@ -292,32 +298,29 @@ void Phrase2IR::CompileNote(const AST::NoteAndDuration& note, Elements& out) {
             Throw(MessageID::TimeOutOfRange, note.Location, {std::to_string(MaxTime)});
         }
     };
-    switch (note.Note.index()) {
-    case 0:
-        checkTime();
-        ReserveEvents(1, note.Location);
-        out.push_back(IR::Event{CurrentTime, IR::Rest{sounding}});
-        break;
-    case 1: {
-        const IR::Note value = MakeNote(std::get<1>(note.Note), velocity, sounding);
-        checkTime();
-        ReserveEvents(1, note.Location);
-        out.push_back(IR::Event{CurrentTime, value});
-        break;
-    }
-    default: {
-        std::vector<IR::Note> chord;
-        for (const auto& number : std::get<2>(note.Note).Notes) {
-            chord.push_back(MakeNote(number, velocity, sounding));
-        }
-        checkTime();
-        ReserveEvents(chord.size(), note.Location);
-        for (const auto& value : chord) {
-            out.push_back(IR::Event{CurrentTime, value});
-        }
-        break;
-    }
-    }
+    std::visit(Overloaded{[&](const AST::Rest&) {
+                              checkTime();
+                              ReserveEvents(1, note.Location);
+                              out.push_back(IR::Event{CurrentTime, IR::Rest{sounding}});
+                          },
+                          [&](const AST::NoteNumber& number) {
+                              const IR::Note value = MakeNote(number, velocity, sounding);
+                              checkTime();
+                              ReserveEvents(1, note.Location);
+                              out.push_back(IR::Event{CurrentTime, value});
+                          },
+                          [&](const AST::SimpleChord& chord) {
+                              std::vector<IR::Note> values;
+                              for (const auto& number : chord.Notes) {
+                                  values.push_back(MakeNote(number, velocity, sounding));
+                              }
+                              checkTime();
+                              ReserveEvents(values.size(), note.Location);
+                              for (const auto& value : values) {
+                                  out.push_back(IR::Event{CurrentTime, value});
+                              }
+                          }},
+               note.Note);
     DefaultDuration = static_cast<int>(clamped);
     CurrentTime += DefaultDuration;
 }

@@ -51,9 +51,13 @@ class Phrase2IR : public Compiler::CompilerBase {
 
     IR::Module& Module;
     std::deque<std::vector<AST::Attribute>> AttributeStack;
+    // Every statement starts out with notes a quarter long (in ticks) in octave 5.
+    static constexpr int StatementDuration = 960;
+    static constexpr int StatementOctave = 5;
+
     int CurrentTime = 0;
-    int DefaultDuration = 960;
-    int CurrentOctave = 5;
+    int DefaultDuration = StatementDuration;
+    int CurrentOctave = StatementOctave;
     std::uint64_t EventCount;
 };
 

@@ -1,11 +1,13 @@
 #include "MessagePrinter.h"
 
 #include "diagnostics/InternalCompilerErrorText.h"
+#include "parser/Characters.h"
+#include "parser/NumberConversion.h"
 
 #include <array>
 #include <cstdint>
-#include <limits>
 #include <stdexcept>
+#include <string_view>
 
 namespace TONARC::Driver {
 
@@ -124,19 +126,20 @@ TextTable BuildTexts() {
 
 const std::array<std::string, 4> KindNames = {"fatal error", "error", "warning", "note"};
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+using Parser::IsDigit;
 
 // The leading digits of the text between the braces; the rest is ignored ("{0x}" reads 0).
 std::size_t ParseIndex(const std::string& text, std::size_t begin, std::size_t end) {
-    std::uint64_t value = 0;
-    for (std::size_t i = begin; i < end && IsDigit(text[i]); ++i) {
-        value = value * 10 + static_cast<std::uint64_t>(text[i] - '0');
-        if (value > std::numeric_limits<std::uint32_t>::max()) {
-            throw std::out_of_range("MessagePrinter::SubstituteArgs() : placeholder number is "
-                                    "too large");
-        }
+    std::size_t digitsEnd = begin;
+    while (digitsEnd < end && IsDigit(text[digitsEnd])) {
+        ++digitsEnd;
     }
-    return static_cast<std::size_t>(value);
+    const auto value = Parser::ToUnsigned(std::string_view(text).substr(begin, digitsEnd - begin));
+    if (!value) {
+        throw std::out_of_range("MessagePrinter::SubstituteArgs() : placeholder number is "
+                                "too large");
+    }
+    return static_cast<std::size_t>(*value);
 }
 
 } // namespace

@@ -10,5 +10,10 @@ inline constexpr std::int64_t MaxTime = 2147483647;
 /// The most events one module may hold in all its blocks, and the most MIDI events one
 /// compilation places, so that a runaway repeat stops before memory runs out.
 inline constexpr std::uint64_t MaxEvents = 16777216;
+/// Track blocks a composition may number: 0 to 15.
+inline constexpr std::uint32_t SourceTrackCount = 16;
+/// Tracks the placement of events can fill, numbered 0 to 255: more than a composition can
+/// name, for modules built other than from source.
+inline constexpr std::uint32_t PlacedTrackCount = 256;
 
 } // namespace TONARC::IR

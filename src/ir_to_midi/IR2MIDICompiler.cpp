@@ -8,6 +8,7 @@
 #include "TempoCommandProcessor.h"
 #include "VolumeCommandProcessor.h"
 #include "diagnostics/Exceptions.h"
+#include "syntax_tree/Overloaded.h"
 
 #include <algorithm>
 #include <new>
@@ -21,9 +22,6 @@ using Message::MessageKind;
 using Message::SourceLocation;
 
 namespace {
-
-template <typename... Fs> struct Overloaded : Fs... { using Fs::operator()...; };
-template <typename... Fs> Overloaded(Fs...) -> Overloaded<Fs...>;
 
 // Pops the composition stack however the compilation of the composition ends.
 class StackEntryGuard {
@@ -181,6 +179,10 @@ void IR2MIDICompiler::CompileTrackList(const IR::TrackList& trackList) {
     SynchronizeTracks();
 }
 
+// A block holds events and references to blocks; another kind must be handled here and in
+// CountEvents().
+static_assert(std::variant_size_v<IR::BlockElement> == 2);
+
 void IR2MIDICompiler::CompileBlock(std::uint32_t trackNumber, IR::Index blockID) {
     EnsureTrack(trackNumber);
     TrackContext& context = TrackContexts[trackNumber];
@@ -241,6 +243,10 @@ void IR2MIDICompiler::CompileBlock(std::uint32_t trackNumber, IR::Index blockID)
 namespace {
 constexpr std::uint64_t NotCounted = ~std::uint64_t{0};
 }
+
+// A note places two MIDI events, a rest none and every other kind of event one: a new kind
+// must be counted here.
+static_assert(std::variant_size_v<IR::EventValue> == 9);
 
 std::uint64_t IR2MIDICompiler::CountEvents(IR::Index blockID) {
     const IR::Block& block = Module.Blocks.at(blockID);
@@ -313,12 +319,13 @@ void IR2MIDICompiler::SynchronizeTracks() {
 }
 
 void IR2MIDICompiler::EnsureTrack(std::uint32_t trackNumber) {
-    if (trackNumber >= TrackCount) {
-        throw MessageException({MessageKind::FatalError,
-                                MessageID::TrackNumberOutOfRangeFatal,
-                                GetSourceName(),
-                                {0, 0},
-                                {std::to_string(trackNumber), std::to_string(TrackCount)}});
+    if (trackNumber >= IR::PlacedTrackCount) {
+        throw MessageException(
+            {MessageKind::FatalError,
+             MessageID::TrackNumberOutOfRangeFatal,
+             GetSourceName(),
+             {0, 0},
+             {std::to_string(trackNumber), std::to_string(IR::PlacedTrackCount)}});
     }
     if (trackNumber < TrackContexts.size()) {
         return;

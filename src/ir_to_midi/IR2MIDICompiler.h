@@ -20,8 +20,6 @@ namespace TONARC::IR2MIDI {
 
 /// The most compositions that insert commands may nest, the entry composition included.
 inline constexpr std::size_t MaxCompositionDepth = 256;
-/// Track numbers go up to 255 here; the source language allows only 0..15.
-inline constexpr std::uint32_t TrackCount = 256;
 
 /// Expands the entry composition into timed events per track and builds the MIDI file.
 class IR2MIDICompiler : public IIR2MIDICompiler, public Compiler::CompilerBase {

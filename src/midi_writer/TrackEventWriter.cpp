@@ -13,7 +13,9 @@ namespace {
 
 constexpr std::uint8_t DataByteMaximum = 0x7F;
 
-// A channel event is at most three bytes; sysex and meta events add their data.
+// A channel event is at most three bytes; sysex and meta events add their data. A new kind of
+// event must be sized here.
+static_assert(std::variant_size_v<MIDI::MIDIEvent> == 9);
 std::size_t MaxEncodedSize(const MIDI::MIDIEvent& event) {
     if (const auto* sysEx = std::get_if<MIDI::SysExEvent>(&event)) {
         return 2 + MaxVariableLengthSize + sysEx->Data.size();

@@ -1,5 +1,7 @@
 #include "IRBuilder.h"
 
+#include "syntax_tree/Overloaded.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,9 +10,6 @@
 namespace TONARC::IR2MIDI::Testing {
 
 namespace {
-
-template <typename... Fs> struct Overloaded : Fs... { using Fs::operator()...; };
-template <typename... Fs> Overloaded(Fs...) -> Overloaded<Fs...>;
 
 std::string Bytes(const std::vector<std::uint8_t>& data) {
     std::string text;

@@ -1,14 +1,13 @@
 #include "ASTText.h"
 
+#include "syntax_tree/Overloaded.h"
+
 #include <cstdio>
 #include <variant>
 
 namespace TONARC::Parser::Test {
 
 namespace {
-
-template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
-template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
 std::string Quoted(const std::string& s) {
     std::string out = "\"";

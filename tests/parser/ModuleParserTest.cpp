@@ -1,4 +1,5 @@
 #include "ParseResult.h"
+#include "syntax_tree/Overloaded.h"
 
 #include <gtest/gtest.h>
 
@@ -444,9 +445,6 @@ TEST(ModuleParserTest, PhraseSinkGetsTheTreesTheModuleKeeps) {
         EXPECT_EQ(taken, kept);
     }
 }
-
-template <typename... Fs> struct Overloaded : Fs... { using Fs::operator()...; };
-template <typename... Fs> Overloaded(Fs...) -> Overloaded<Fs...>;
 
 // Counts the node vectors of a tree by whether they take their memory from the arena.
 struct ArenaUse {
