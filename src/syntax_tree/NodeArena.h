@@ -65,8 +65,12 @@ template <typename T> struct NeedsNoDestructor;
 template <typename T> inline constexpr bool NeedsNoDestructorV = NeedsNoDestructor<T>::value;
 
 /// Gives the node vectors inside a node that has just been made, and that hold nothing yet,
-/// memory from the arena.
+/// memory from the arena; the same for the alternative just made in a variant.
 template <typename T> void UseArena(T& node, NodeArena& arena);
+template <std::size_t I, typename... Ts>
+void UseArena(std::variant<Ts...>& node, std::in_place_index_t<I>, NodeArena& arena);
+template <typename A, typename... Ts>
+void UseArena(std::variant<Ts...>& node, std::in_place_type_t<A>, NodeArena& arena);
 
 /// Allocates from the arena it was given, or from the heap without one. A copy lives on the
 /// heap and is independent of the arena. An element made in a vector with an arena takes its
@@ -97,11 +101,16 @@ template <typename T> class NodeAllocator {
     }
     NodeAllocator select_on_container_copy_construction() const { return NodeAllocator(); }
 
-    template <typename U, typename... Args> void construct(U* p, Args&&... args) {
+    // As noexcept as the constructor, so that a growing vector moves its elements as it would
+    // with the standard allocator.
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) noexcept(std::is_nothrow_constructible_v<U, Args&&...>) {
         ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-        if constexpr (MakesNewNode<Args...>()) {
-            if (Arena != nullptr) {
+        if (Arena != nullptr) {
+            if constexpr (sizeof...(Args) == 0) {
                 UseArena(*p, *Arena);
+            } else if constexpr (MakesAlternative<Args...>()) {
+                UseArena(*p, std::decay_t<Args>{}..., *Arena);
             }
         }
     }
@@ -129,11 +138,9 @@ template <typename T> class NodeAllocator {
   private:
     template <typename U> friend class NodeAllocator;
 
-    // A node made empty, or an alternative made in place; not a node moved or copied in.
-    template <typename... Args> static constexpr bool MakesNewNode() {
-        if constexpr (sizeof...(Args) == 0) {
-            return true;
-        } else if constexpr (sizeof...(Args) == 1) {
+    // An alternative made in place, empty; not a node moved or copied in.
+    template <typename... Args> static constexpr bool MakesAlternative() {
+        if constexpr (sizeof...(Args) == 1) {
             return IsInPlaceTag<std::decay_t<Args>...>::value;
         } else {
             return false;
@@ -217,19 +224,17 @@ struct NeedsNoDestructor<std::variant<Ts...>>
     : std::bool_constant<(NeedsNoDestructor<Ts>::value && ...)> {};
 
 namespace Detail {
+// A node just made holds empty vectors, empty optionals and variants in their first
+// alternative, so what it holds is known without looking.
 template <typename T> void UseArenaIn(T& value, NodeArena& arena);
+// The vector owns nothing yet and its destructor would do nothing: it is made again in its
+// place, with the arena, without being destroyed first.
 template <typename T> void UseArenaIn(NodeVector<T>& vector, NodeArena& arena) {
-    if (vector.capacity() == 0) {
-        vector = NodeVector<T>(NodeAllocator<T>(&arena));
-    }
+    ::new (static_cast<void*>(&vector)) NodeVector<T>(NodeAllocator<T>(&arena));
 }
-template <typename T> void UseArenaIn(std::optional<T>& value, NodeArena& arena) {
-    if (value) {
-        UseArenaIn(*value, arena);
-    }
-}
+template <typename T> void UseArenaIn(std::optional<T>&, NodeArena&) {}
 template <typename... Ts> void UseArenaIn(std::variant<Ts...>& value, NodeArena& arena) {
-    std::visit([&arena](auto& alternative) { UseArenaIn(alternative, arena); }, value);
+    UseArenaIn(*std::get_if<0>(&value), arena);
 }
 template <typename T> void UseArenaIn(T& value, NodeArena& arena) {
     if constexpr (!std::is_trivially_destructible_v<T>) {
@@ -239,5 +244,14 @@ template <typename T> void UseArenaIn(T& value, NodeArena& arena) {
 } // namespace Detail
 
 template <typename T> void UseArena(T& node, NodeArena& arena) { Detail::UseArenaIn(node, arena); }
+
+template <std::size_t I, typename... Ts>
+void UseArena(std::variant<Ts...>& node, std::in_place_index_t<I>, NodeArena& arena) {
+    Detail::UseArenaIn(*std::get_if<I>(&node), arena);
+}
+template <typename A, typename... Ts>
+void UseArena(std::variant<Ts...>& node, std::in_place_type_t<A>, NodeArena& arena) {
+    Detail::UseArenaIn(*std::get_if<A>(&node), arena);
+}
 
 } // namespace TONARC::AST
