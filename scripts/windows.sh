@@ -3,7 +3,8 @@
 # Installs the cross compiler and wine when missing, compiles Boost.Program_options from the
 # sources of Debian's own boost1.74 package (the headers are those of libboost1.74-dev, the same
 # version), builds everything in build/windows and compares tonarc.exe with the Linux build.
-# Everything it fetches or creates stays in the build folders.
+# Everything it fetches or creates stays in the build folders. Arguments are passed to CMake
+# for the Windows build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$(pwd)
@@ -68,7 +69,7 @@ fi
 cmake --build "$linux_build" -j"$jobs" --target tonarc
 
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/MinGW-w64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DTONARC_BOOST_PROGRAM_OPTIONS_SOURCE="$program_options" \
+    -DCMAKE_BUILD_TYPE=Release -DTONARC_BOOST_PROGRAM_OPTIONS_SOURCE="$program_options" "$@" \
     >/dev/null
 cmake --build "$build" -j"$jobs"
 
