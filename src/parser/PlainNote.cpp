@@ -165,14 +165,6 @@ std::size_t PlainNote::ReadGroup(AST::NodeVector<AST::NoteSequenceItem>& items) 
 }
 
 std::size_t PlainNote::Fill(AST::NoteAndDuration& result) {
-    const std::size_t read = FillNote(result);
-    if (read == 0 || Cursor == End || !EndsNote.Has(*Cursor)) {
-        return 0;
-    }
-    return read;
-}
-
-std::size_t PlainNote::FillNote(AST::NoteAndDuration& result) {
     // Every part is written straight into the node: building a part aside and copying it in
     // costs more than the reading itself.
     const char* const begin = Cursor;
@@ -231,6 +223,10 @@ std::size_t PlainNote::FillNote(AST::NoteAndDuration& result) {
             }
         }
     } else {
+        return 0;
+    }
+    // Whatever else follows may be more of the note for the rules.
+    if (Cursor == End || !EndsNote.Has(*Cursor)) {
         return 0;
     }
     return static_cast<std::size_t>(Cursor - begin);

@@ -80,7 +80,6 @@ class PlainNote {
     bool ReadSimpleDuration(AST::SimpleDuration& duration);
     bool ReadDuration(AST::NoteAndDuration& node);
     std::size_t Fill(AST::NoteAndDuration& node);
-    std::size_t FillNote(AST::NoteAndDuration& node);
 
     const char* Cursor;
     const char* End;
