@@ -2,6 +2,7 @@
 
 #include "HelpID.h"
 #include "NearestName.h"
+#include "parser/Characters.h"
 
 #include <algorithm>
 #include <cctype>
@@ -25,9 +26,7 @@ bool IsWordByte(char c) {
            static_cast<unsigned char>(c) >= 0x80;
 }
 bool IsDigits(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-        return std::isdigit(static_cast<unsigned char>(c)) != 0;
-    });
+    return !text.empty() && std::all_of(text.begin(), text.end(), Parser::IsDigit);
 }
 
 // A letter from `first` to `last`, accidentals, and an octave: "C", "Ef4", "gs".

@@ -1,5 +1,7 @@
 #include "SourceTokens.h"
 
+#include "parser/Characters.h"
+
 #include <algorithm>
 
 namespace TONARC::Check {
@@ -9,10 +11,8 @@ namespace {
 bool IsAsciiWordByte(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsBlank(char c) {
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f';
-}
+using Parser::IsBlank;
+using Parser::IsDigit;
 
 // The bytes of the character at p; one for a byte that begins no character.
 std::size_t CharacterLength(std::string_view text, std::size_t p) {
