@@ -45,8 +45,9 @@ std::uint64_t CountEvents(const AST::NodeVector<AST::NoteSequence>& sequences);
 
 // A repeat whose count is too large makes no events: its conversion stops with message 13
 // before anything is unrolled.
+// A repeat of zero times is not looked into.
 template <typename Repeat> std::uint64_t CountRepeatEvents(const Repeat& repeat) {
-    return repeat.Count > MaxRepeatCount
+    return repeat.Count > MaxRepeatCount || repeat.Count == 0
                ? 0
                : MultiplySaturated(repeat.Count, CountEvents(repeat.Sequences));
 }
@@ -200,6 +201,7 @@ IR::Index Phrase2IR::AllocBlock() {
 void Phrase2IR::CompileBlock(const AST::NoteSequenceBlock& block, IR::Index index,
                              SourceLocation location) {
     Module.Blocks[index].Attributes = AttributeStack.back();
+    ++Pending;
     // Filled apart from the module: nested blocks append to Module.Blocks meanwhile.
     Elements events;
     events.reserve(std::min(EstimateBlockEvents(block), MaxEvents - EventCount));
@@ -213,6 +215,7 @@ void Phrase2IR::CompileBlock(const AST::NoteSequenceBlock& block, IR::Index inde
                    element);
     }
     // The closing rest makes the block last exactly up to the end of its material.
+    --Pending;
     ReserveEvents(1, location);
     events.push_back(IR::Event{CurrentTime, IR::Rest{0}});
     Module.Blocks[index].Events = std::move(events);
@@ -236,7 +239,9 @@ void Phrase2IR::CompileStatement(const AST::NoteSequenceStatement& statement, El
     Elements events;
     if (statement.NoteSequence) {
         events.reserve(std::min(EstimateEvents(*statement.NoteSequence), MaxEvents - EventCount));
+        ++Pending;
         CompileSequence(*statement.NoteSequence, events);
+        --Pending;
     }
     Module.Blocks[index].Events = std::move(events);
     CurrentTime = 0;
@@ -249,7 +254,9 @@ void Phrase2IR::CompileNestedBlock(const AST::NoteSequenceBlockWithAttributes& b
     CurrentTime = 0;
     const IR::Index index = AllocBlock();
     ScopedAttributes scope(*this, block.Attributes);
+    ++Pending;
     CompileBlock(block.Block, index, block.Location);
+    --Pending;
     CurrentTime = 0;
     ReserveEvents(1, block.Location);
     out.push_back(IR::BlockReference{index});
@@ -336,11 +343,38 @@ void Phrase2IR::CompileParallel(const AST::ParallelNoteSequences& parallel, Elem
     CurrentTime = end;
 }
 
+// Everything a pass over a repeat's operand can change. A pass that changes none of it made
+// nothing and reported nothing, and every further pass would do the same.
+struct Phrase2IR::PassState {
+    std::size_t Elements;
+    std::size_t Blocks;
+    std::size_t Messages;
+    std::uint64_t EventCount;
+    int CurrentTime;
+    int DefaultDuration;
+    int CurrentOctave;
+
+    bool operator==(const PassState& other) const {
+        return Elements == other.Elements && Blocks == other.Blocks && Messages == other.Messages &&
+               EventCount == other.EventCount && CurrentTime == other.CurrentTime &&
+               DefaultDuration == other.DefaultDuration && CurrentOctave == other.CurrentOctave;
+    }
+};
+
+Phrase2IR::PassState Phrase2IR::State(const Elements& out) const {
+    return {out.size(),  Module.Blocks.size(), GetMessages().size(), EventCount,
+            CurrentTime, DefaultDuration,      CurrentOctave};
+}
+
 void Phrase2IR::CompileRepeat(const AST::NoteRepeatExpression& repeat, Elements& out) {
     CheckRepeat(repeat.Count, repeat.Sequences, repeat.Location);
     for (std::uint64_t i = 0; i < repeat.Count; ++i) {
+        const PassState before = State(out);
         for (const auto& sequence : repeat.Sequences) {
             CompileSequence(sequence, out);
+        }
+        if (State(out) == before) {
+            break;
         }
     }
 }
@@ -350,7 +384,11 @@ void Phrase2IR::CompileRepeatEach(const AST::NoteRepeatEachExpression& repeat, E
     for (const auto& sequence : repeat.Sequences) {
         for (const auto& item : sequence.Notes) {
             for (std::uint64_t i = 0; i < repeat.Count; ++i) {
+                const PassState before = State(out);
                 CompileItem(item, out);
+                if (State(out) == before) {
+                    break;
+                }
             }
         }
     }
@@ -402,7 +440,7 @@ IR::Note Phrase2IR::MakeNote(const AST::NoteNumber& number, int velocity, int le
         }
     }
     return IR::Note{MIDI::NoteNumber(number.Name.Name, number.Name.Minor, CurrentOctave), velocity,
-                    length, OffVelocity};
+                    length, OffVelocity, number.Location};
 }
 
 void Phrase2IR::CheckRepeat(std::uint64_t count, const AST::NodeVector<AST::NoteSequence>& operand,
@@ -411,8 +449,11 @@ void Phrase2IR::CheckRepeat(std::uint64_t count, const AST::NodeVector<AST::Note
         Throw(MessageID::RepeatCountTooLarge, location,
               {std::to_string(count), std::to_string(MaxRepeatCount)});
     }
-    // Refuse a repeat that would take the module past the limit before unrolling any of it.
-    if (count != 0 && MultiplySaturated(count, CountEvents(operand)) > MaxEvents - EventCount) {
+    // Refuse a repeat that would take the module past the limit before unrolling any of it,
+    // counting the closing rests and block references still to come around it.
+    const std::uint64_t committed = AddSaturated(EventCount, Pending);
+    const std::uint64_t room = committed >= MaxEvents ? 0 : MaxEvents - committed;
+    if (count != 0 && MultiplySaturated(count, CountEvents(operand)) > room) {
         Throw(MessageID::TooManyEvents, location, {std::to_string(MaxEvents)});
     }
 }

@@ -27,7 +27,9 @@ class Phrase2IR : public Compiler::CompilerBase {
     using Elements = std::vector<IR::BlockElement>;
 
     class ScopedAttributes;
+    struct PassState;
 
+    PassState State(const Elements& out) const;
     IR::Index AllocBlock();
     void CompileBlock(const AST::NoteSequenceBlock& block, IR::Index index,
                       Message::SourceLocation location);
@@ -59,6 +61,9 @@ class Phrase2IR : public Compiler::CompilerBase {
     int DefaultDuration = StatementDuration;
     int CurrentOctave = StatementOctave;
     std::uint64_t EventCount;
+    /// Closing rests and block references that the blocks and statements being converted
+    /// will still add.
+    std::uint64_t Pending = 0;
 };
 
 } // namespace TONARC::AST2IR

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "diagnostics/SourceLocation.h"
 #include "midi/NoteNumber.h"
 #include "syntax_tree/AST.h"
 
@@ -15,12 +16,15 @@
 namespace TONARC::IR {
 
 using Index = std::uint64_t;
+using Message::SourceLocation;
 
 struct Note {
     MIDI::NoteNumber Number;
     int OnVelocity = 0;
     int Duration = 0;
     int OffVelocity = 0;
+    /// Where the note's key is written, for messages about the key.
+    SourceLocation Location;
 };
 
 struct Rest {

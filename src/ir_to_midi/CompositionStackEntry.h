@@ -1,6 +1,7 @@
 #pragma once
 
 #include "diagnostics/SourceLocation.h"
+#include "ir/IR.h"
 
 #include <string>
 
@@ -10,6 +11,7 @@ namespace TONARC::IR2MIDI {
 struct CompositionStackEntry {
     std::string Name;
     Message::SourceLocation Location;
+    IR::Index Index = 0;
 };
 
 } // namespace TONARC::IR2MIDI

@@ -23,20 +23,48 @@ using Message::SourceLocation;
 
 namespace {
 
-// Pops the composition stack however the compilation of the composition ends.
+// Pops the composition stack however the compilation of the composition ends, and keeps the
+// marks of the compositions on it, so that a circular insert is found without a search.
 class StackEntryGuard {
   public:
-    StackEntryGuard(std::deque<CompositionStackEntry>& stack, CompositionStackEntry entry)
-        : Stack(stack) {
+    StackEntryGuard(std::deque<CompositionStackEntry>& stack, CompositionStackEntry entry,
+                    std::vector<std::uint8_t>& onStack)
+        : Stack(stack), OnStack(onStack), Index(entry.Index) {
+        if (OnStack.size() <= Index) {
+            OnStack.resize(Index + 1);
+        }
+        OnStack[Index] = 1;
         Stack.push_back(std::move(entry));
     }
-    ~StackEntryGuard() { Stack.pop_back(); }
+    ~StackEntryGuard() {
+        Stack.pop_back();
+        OnStack[Index] = 0;
+    }
     StackEntryGuard(const StackEntryGuard&) = delete;
     StackEntryGuard& operator=(const StackEntryGuard&) = delete;
 
   private:
     std::deque<CompositionStackEntry>& Stack;
+    std::vector<std::uint8_t>& OnStack;
+    IR::Index Index;
 };
+
+// The limits on what one compilation places, and the range checks of what it writes: none of
+// them can be worked around by the statements that follow, so the first one ends the whole
+// compilation and is reported once, also from deep inside inserted compositions.
+bool EndsCompilation(MessageID id) {
+    switch (id) {
+    case MessageID::TimeOutOfRange:
+    case MessageID::TooManyEvents:
+    case MessageID::NestingTooDeep:
+    case MessageID::NoteOutOfRange:
+    case MessageID::TooManyInserts:
+    case MessageID::TimeGapTooLong:
+        return true;
+    default:
+        return false;
+    }
+}
 
 } // namespace
 
@@ -103,12 +131,21 @@ bool IR2MIDICompiler::HasComposition(const std::string& name) const {
 }
 
 void IR2MIDICompiler::CompileComposition(const std::string& name, const SourceLocation& location) {
+    // Every insert counts, whatever becomes of it, so that inserts doubling at every level
+    // stop here however little each of them places.
+    if (!CompositionStack.empty() && ++InsertCount > MaxInserts) {
+        throw MessageException({MessageKind::Error,
+                                MessageID::TooManyInserts,
+                                GetSourceName(),
+                                location,
+                                {std::to_string(MaxInserts)}});
+    }
     const auto found = Module.CompositionNameMap.find(name);
     if (found == Module.CompositionNameMap.end()) {
         throw MessageException(
             {MessageKind::Error, MessageID::NoSuchComposition, GetSourceName(), location, {name}});
     }
-    CheckCircularDependency(name, location);
+    CheckCircularDependency(name, found->second, location);
     // Each insert nests a few calls deep; a long chain would overflow the stack.
     if (CompositionStack.size() >= MaxCompositionDepth) {
         throw MessageException({MessageKind::Error,
@@ -117,7 +154,7 @@ void IR2MIDICompiler::CompileComposition(const std::string& name, const SourceLo
                                 location,
                                 {name, std::to_string(MaxCompositionDepth)}});
     }
-    StackEntryGuard guard(CompositionStack, {name, location});
+    StackEntryGuard guard(CompositionStack, {name, location, found->second}, OnStack);
 
     const IR::Composition& composition = Module.Compositions.at(found->second);
     EnsureNoAttributes(composition);
@@ -128,12 +165,9 @@ void IR2MIDICompiler::CompileComposition(const std::string& name, const SourceLo
     }
 }
 
-void IR2MIDICompiler::CheckCircularDependency(const std::string& name,
+void IR2MIDICompiler::CheckCircularDependency(const std::string& name, IR::Index index,
                                               const SourceLocation& location) {
-    const bool onStack =
-        std::any_of(CompositionStack.begin(), CompositionStack.end(),
-                    [&name](const CompositionStackEntry& entry) { return entry.Name == name; });
-    if (!onStack) {
+    if (index >= OnStack.size() || OnStack[index] == 0) {
         return;
     }
     AddMessage({MessageKind::Error,
@@ -202,6 +236,7 @@ void IR2MIDICompiler::CompileBlock(std::uint32_t trackNumber, IR::Index blockID)
         std::visit(
             Overloaded{
                 [&](const IR::Note& note) {
+                    CheckKey(note);
                     context.AddEvent(t, MIDI::NoteOnEvent{channel, note.Number, note.OnVelocity});
                     context.AddEvent(CheckedTime(t + note.Duration, GetSourceName()),
                                      MIDI::NoteOffEvent{channel, note.Number, note.OffVelocity});
@@ -280,12 +315,15 @@ void IR2MIDICompiler::ReserveEvents(TrackContext& context, const IR::Track& trac
     for (const auto& item : track.Items) {
         count = std::min(count + CountEvents(item.BlockID), MaxEvents + 1);
     }
-    count = std::min(count, MaxEvents - Limits.PlacedEvents);
-    // One more for the end-of-track event, so closing the track never moves it.
+    const std::uint64_t room = MaxEvents - Limits.PlacedEvents;
+    count = std::min(count, room);
+    // One more for the end-of-track event, so closing the track never moves it. Growing never
+    // goes past what the event limit still lets this track hold.
     const std::size_t needed = context.Events.size() + count + 1;
+    const std::size_t most = context.Events.size() + room + 1;
     const std::size_t capacity = context.Events.capacity();
     if (needed > capacity) {
-        context.Events.reserve(std::max(needed, capacity + capacity / 2));
+        context.Events.reserve(std::min(std::max(needed, capacity + capacity / 2), most));
     }
 }
 
@@ -304,6 +342,9 @@ void IR2MIDICompiler::CompileCommand(const AST::Command& command) {
         found->second->Process(command);
         SynchronizeTracks();
     } catch (const MessageException& e) {
+        if (EndsCompilation(e.GetItem().ID)) {
+            throw;
+        }
         AddMessage(e.GetItem());
     }
 }
@@ -336,6 +377,17 @@ void IR2MIDICompiler::EnsureTrack(std::uint32_t trackNumber) {
     }
 }
 
+void IR2MIDICompiler::CheckKey(const IR::Note& note) const {
+    const std::int32_t key = note.Number.Key();
+    if (key < 0 || key > MaxKey) {
+        throw MessageException({MessageKind::Error,
+                                MessageID::NoteOutOfRange,
+                                GetSourceName(),
+                                note.Location,
+                                {std::to_string(key)}});
+    }
+}
+
 template <typename Element> void IR2MIDICompiler::EnsureNoAttributes(const Element& element) const {
     if (!element.Attributes.empty()) {
         const auto& first = element.Attributes.front();
@@ -356,7 +408,16 @@ void IR2MIDICompiler::Finalize() {
         std::int32_t previous = 0;
         for (auto& event : events) {
             const std::int32_t time = event.Time;
-            event.Time = time - previous;
+            const std::int64_t delta = std::int64_t{time} - previous;
+            if (delta > MaxDeltaTime) {
+                throw MessageException(
+                    {MessageKind::Error,
+                     MessageID::TimeGapTooLong,
+                     GetSourceName(),
+                     {0, 0},
+                     {std::to_string(i), std::to_string(delta), std::to_string(MaxDeltaTime)}});
+            }
+            event.Time = static_cast<std::int32_t>(delta);
             previous = time;
         }
         // Usually there is room already; if not, grow by one rather than double the track.

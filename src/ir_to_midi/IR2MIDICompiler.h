@@ -20,6 +20,12 @@ namespace TONARC::IR2MIDI {
 
 /// The most compositions that insert commands may nest, the entry composition included.
 inline constexpr std::size_t MaxCompositionDepth = 256;
+/// The most compositions that insert commands play in one compilation.
+inline constexpr std::uint64_t MaxInserts = 16777216;
+/// The longest time between two events of a track that a MIDI delta time can hold.
+inline constexpr std::int64_t MaxDeltaTime = 0x0FFFFFFF;
+/// The highest MIDI key.
+inline constexpr std::int32_t MaxKey = 127;
 
 /// Expands the entry composition into timed events per track and builds the MIDI file.
 class IR2MIDICompiler : public IIR2MIDICompiler, public Compiler::CompilerBase {
@@ -43,7 +49,8 @@ class IR2MIDICompiler : public IIR2MIDICompiler, public Compiler::CompilerBase {
 
   private:
     void RegisterProcessor(std::unique_ptr<ICommandProcessor> processor);
-    void CheckCircularDependency(const std::string& name, const Message::SourceLocation& location);
+    void CheckCircularDependency(const std::string& name, IR::Index index,
+                                 const Message::SourceLocation& location);
     void CompileTrackList(const IR::TrackList& trackList);
     void CompileBlock(std::uint32_t trackNumber, IR::Index blockID);
     std::uint64_t CountEvents(IR::Index blockID);
@@ -51,6 +58,8 @@ class IR2MIDICompiler : public IIR2MIDICompiler, public Compiler::CompilerBase {
     void CompileCommand(const AST::Command& command);
     void SynchronizeTracks();
     void EnsureTrack(std::uint32_t trackNumber);
+    /// Throws message 71 for a key a MIDI file cannot hold.
+    void CheckKey(const IR::Note& note) const;
     template <typename Element> void EnsureNoAttributes(const Element& element) const;
     void Finalize();
 
@@ -59,6 +68,9 @@ class IR2MIDICompiler : public IIR2MIDICompiler, public Compiler::CompilerBase {
     std::vector<TrackContext> TrackContexts;
     std::unordered_map<std::string, std::unique_ptr<ICommandProcessor>> CommandProcessors;
     std::deque<CompositionStackEntry> CompositionStack;
+    /// Per composition index, 1 while it is on the composition stack.
+    std::vector<std::uint8_t> OnStack;
+    std::uint64_t InsertCount = 0;
     std::int32_t GlobalTime = 0;
     PlacementLimits Limits;
     /// The number of events each block places, nested blocks included, once counted.

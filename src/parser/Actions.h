@@ -113,6 +113,7 @@ void StoreNode(ParserState&, Parent& parent, Node&& node) {
     Store(parent, std::forward<Node>(node));
 }
 inline void StoreNode(ParserState& state, AST::Module& module, AST::Phrase&& phrase) {
+    state.PhraseNoteItems = 0;
     if (state.PhraseSink == nullptr) {
         Store(module, std::move(phrase));
     } else if (!state.Parser.HasErrors()) {
@@ -128,6 +129,20 @@ inline void StoreNode(ParserState& state, AST::Module& module, AST::Phrase&& phr
 }
 
 template <typename Rule> struct Action : nothing<Rule> {};
+
+// A phrase's notes and rests count toward the event limit as they are read: one past it is
+// refused at once, so that no phrase holds more of the syntax tree than the limit allows.
+template <typename Input>
+void CountNoteItem(const Input& in, ParserState& state, Message::SourceLocation location) {
+    if (++state.PhraseNoteItems > state.NoteItemLimit) {
+        state.Parser.AddMessage({Message::MessageKind::Error,
+                                 Message::MessageID::TooManyEvents,
+                                 state.SourceName,
+                                 location,
+                                 {std::to_string(state.NoteItemLimit)}});
+        throw parse_error("too many events", position(in.iterator(), state.SourceName));
+    }
+}
 
 // A fresh node per match, located where the rule starts, filled by the sub-rules and stored in
 // the parent only when the whole rule matched.
@@ -162,6 +177,9 @@ bool MatchGroups(Input& in, ParserState& state, AST::NoteSequence& node) {
                 const auto& at = in.iterator();
                 PlainNote reader(at.data, in.end(), at.line, at.column - 1, state.Arena);
                 if (const std::size_t read = reader.ReadGroup(node.Notes)) {
+                    for (const auto& operand : std::get<1>(node.Notes.back()).Sequences) {
+                        CountNoteItem(in, state, operand.Location);
+                    }
                     MoveInputTo(in, at.data + read, reader.CurrentLine(), reader.CurrentColumn());
                 } else if (PlainNote::NoGroupStarts(at.data, in.end()) ||
                            !Control<Group>::template match<A, rewind_mode::required, Actions,
@@ -260,13 +278,21 @@ template <> struct Action<NoteAndDuration> : maybe_nothing {
                 PlainNote reader(in.current(), in.end(), at.line, at.column - 1, state.Arena);
                 if (const std::size_t read = reader.Read(node)) {
                     in.bump(read);
+                    CountNoteItem(in, state, node.Location);
                     return true;
                 }
                 Discard(parent);
             }
         }
-        return BuildsNodeInPlace<AST::NoteAndDuration>::template match<Rule, A, M, Actions,
-                                                                       Control>(in, state, parent);
+        const auto at = in.iterator();
+        if (!BuildsNodeInPlace<AST::NoteAndDuration>::template match<Rule, A, M, Actions, Control>(
+                in, state, parent)) {
+            return false;
+        }
+        if constexpr (A == apply_mode::action) {
+            CountNoteItem(in, state, ParserState::Location(at));
+        }
+        return true;
     }
 };
 

@@ -4,6 +4,7 @@
 #include "ErrorControl.h"
 #include "NoteSequenceGrammar.h"
 #include "ParserState.h"
+#include "ir/Limits.h"
 
 #include <tao/pegtl.hpp>
 
@@ -15,7 +16,7 @@ namespace TONARC::Parser {
 ModuleParser::ModuleParser(std::string sourceName, std::string sourceText,
                            Message::MessageCallback callback)
     : CompilerBase(std::move(callback)), SourceName(std::move(sourceName)),
-      SourceText(std::move(sourceText)) {}
+      SourceText(std::move(sourceText)), NoteItemLimit(IR::MaxEvents) {}
 
 bool ModuleParser::Parse() {
     // The notes are taken from an arena: one the module keeps, or, for phrases handed to a
@@ -29,6 +30,7 @@ bool ModuleParser::Parse() {
     state.PhraseSink = Sink ? &Sink : nullptr;
     state.PlainNotesDirectly = PlainNotesDirectly;
     state.ResetArenaPerPhrase = static_cast<bool>(Sink);
+    state.NoteItemLimit = NoteItemLimit;
     try {
         tao::pegtl::parse<Grammar::Module, Grammar::Action, Grammar::ErrorControl>(in, state,
                                                                                    module);

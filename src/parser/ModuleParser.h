@@ -4,6 +4,7 @@
 #include "diagnostics/MessageCallback.h"
 #include "syntax_tree/AST.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,6 +26,10 @@ class ModuleParser : public Compiler::CompilerBase {
     /// turning it off makes the rules read every note (the tests compare the two).
     void SetPlainNotesDirectly(bool on) { PlainNotesDirectly = on; }
 
+    /// The most notes and rests one phrase may hold: the event limit, unless a test sets a
+    /// smaller one.
+    void SetNoteItemLimit(std::uint64_t limit) { NoteItemLimit = limit; }
+
     /// Parses the whole text; true when it parsed and no error has been reported on this parser.
     bool Parse();
     /// The module of the last successful Parse.
@@ -37,6 +42,7 @@ class ModuleParser : public Compiler::CompilerBase {
     std::optional<AST::Module> Result;
     PhraseSink Sink;
     bool PlainNotesDirectly = true;
+    std::uint64_t NoteItemLimit;
 };
 
 } // namespace TONARC::Parser

@@ -6,6 +6,7 @@
 #include "syntax_tree/AST.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -39,6 +40,9 @@ struct ParserState {
     static constexpr std::size_t MaxExpectedItems = 256;
     std::size_t ExpectedStatementItems = 1;
     std::size_t ExpectedNestedItems = 1;
+    // The notes and rests read so far in the phrase being parsed, and the most it may hold.
+    std::uint64_t PhraseNoteItems = 0;
+    std::uint64_t NoteItemLimit = 0;
 
     /// PEGTL counts columns from 1; our columns count bytes from 0.
     template <typename Iterator> static Message::SourceLocation Location(const Iterator& it) {

@@ -95,19 +95,19 @@ TEST(CompileTest, StopsAtTheFirstStageThatFails) {
     }
 }
 
-TEST(CompileTest, WriterFailureBecomesMessageZero) {
+TEST(CompileTest, GapTooLongForADeltaTimeIsAnError) {
     // Ten thousand rests of eight whole notes each put the note more than 2^28 ticks after the
-    // track's start: no variable-length delta time can hold that.
+    // track's start: no variable-length delta time can hold that, and the writer never sees it.
     const Outcome outcome =
         CompileSource("phrase L { 100 * (100 * R/(1 1 1 1 1 1 1 1)); }\nphrase P { C; }\n"
                       "composition Main { tracks { 0 { L; P; } } }\n");
     EXPECT_FALSE(outcome.Bytes.has_value());
     ASSERT_EQ(outcome.Messages.size(), 1u);
     const MessageItem& item = outcome.Messages.front();
-    EXPECT_EQ(item.Kind, MessageKind::FatalError);
-    EXPECT_EQ(item.ID, MessageID::InternalCompilerError);
+    EXPECT_EQ(item.Kind, MessageKind::Error);
+    EXPECT_EQ(item.ID, MessageID::TimeGapTooLong);
     EXPECT_EQ(item.Location, (Message::SourceLocation{0, 0}));
-    EXPECT_EQ(item.Args, std::vector<std::string>{"ToVariableLengthValue() : n is too large"});
+    EXPECT_EQ(item.Args, (std::vector<std::string>{"0", "307200000", "268435455"}));
 }
 
 // Out of memory is no internal error: it leaves the pipeline from whichever stage ran out, so

@@ -201,7 +201,7 @@ TEST(EndToEndTest, SyntaxErrorLeavesAnExistingOutputUntouched) {
     EXPECT_EQ(ReadBytes(directory / "bad.mid"), "keep me");
 }
 
-TEST(EndToEndTest, InternalFailureIsReportedAsMessageZero) {
+TEST(EndToEndTest, GapTooLongForADeltaTimeIsReported) {
     TempDirectory directory;
     // The note comes more than 2^28 ticks after the track's start: no delta time holds that.
     WriteBytes(directory / "far.txt", "phrase L { 100 * (100 * R/(1 1 1 1 1 1 1 1)); }\n"
@@ -210,9 +210,8 @@ TEST(EndToEndTest, InternalFailureIsReportedAsMessageZero) {
     const RunResult result = Tonarc(directory, {"far.txt"});
     EXPECT_EQ(result.Status, 1);
     EXPECT_EQ(result.Out, "");
-    EXPECT_EQ(result.Err, "far.txt: fatal error: An internal compiler error has occurred during "
-                          "the compilation process. Please submit a bug report with full source "
-                          "code if appropriate.\n");
+    EXPECT_EQ(result.Err, "far.txt: error: time between events of track 0 is too long "
+                          "(307200000 ticks, must be <= 268435455)\n");
     EXPECT_FALSE(fs::exists(directory / "far.mid"));
 }
 

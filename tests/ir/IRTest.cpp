@@ -9,7 +9,8 @@ using namespace TONARC;
 TEST(IRTest, CopyOfAModuleIsIndependent) {
     IR::Module original;
     original.Name = "song.txt";
-    original.Blocks.push_back({{}, {IR::Event{0, IR::Note{MIDI::NoteNumber(0, 5), 72, 864, 100}}}});
+    original.Blocks.push_back(
+        {{}, {IR::Event{0, IR::Note{MIDI::NoteNumber(0, 5), 72, 864, 100, {}}}}});
     original.BlockNameMap["P"] = 0;
 
     IR::Module copy = original;

@@ -290,16 +290,16 @@ TEST(IR2MIDICompilerTest, TimePastTheLastTickIsRefused) {
         EXPECT_EQ(r.Messages, Lines{"error 68 @0:0 2147483647"});
     }
     {
-        // Each list alone fits; the second starts at the end of the first.
+        // Each list alone fits; the second starts at the end of the first. The failed insert
+        // ends the compilation: the tempo after it is not even tried.
         ModuleBuilder b;
         const auto block = b.AddBlock({Rest(big, 0)});
         b.AddComposition("Main").Statements = {Insert("Long", 2), Insert("Long", 3),
-                                               Command("tempo", {{60, {}}})};
+                                               Command("tempo", {{0, {}}})};
         b.AddComposition("Long").Statements = {TrackList({Track(0, {block})})};
         const auto r = Compile(std::move(b.Module));
         EXPECT_FALSE(r.Succeeded);
         EXPECT_EQ(r.Messages, Lines{"error 68 @0:0 2147483647"});
-        EXPECT_EQ(r.Tracks[0], (Lines{"+2000000000 meta 81 0f 42 40", "+50 end"}));
     }
     {
         ModuleBuilder b;
@@ -310,7 +310,7 @@ TEST(IR2MIDICompilerTest, TimePastTheLastTickIsRefused) {
 }
 
 // A chain of 300 compositions, each inserting the next: the 257th is refused at the insert
-// in the 256th, and every composition above it finishes normally.
+// in the 256th, once, and that ends the compilation.
 TEST(IR2MIDICompilerTest, InsertsNestedDeeperThan256AreRefused) {
     ModuleBuilder b;
     const auto p = b.AddBlock({Note(0, 60, 10), Rest(10, 0)});
@@ -326,8 +326,6 @@ TEST(IR2MIDICompilerTest, InsertsNestedDeeperThan256AreRefused) {
     const auto r = Compile(std::move(b.Module));
     EXPECT_FALSE(r.Succeeded);
     EXPECT_EQ(r.Messages, Lines{"error 70 @256:4 C256,256"});
-    ASSERT_EQ(r.Tracks.size(), 1u);
-    EXPECT_EQ(r.Tracks[0].size(), 2u * 256 + 1);
 }
 
 } // namespace

@@ -64,7 +64,7 @@ std::string Describe(const MIDI::MIDIEvent& event) {
 } // namespace
 
 IR::BlockElement Note(int time, int key, int duration, int onVelocity, int offVelocity) {
-    return IR::Event{time, IR::Note{{key % 12, key / 12}, onVelocity, duration, offVelocity}};
+    return IR::Event{time, IR::Note{{key % 12, key / 12}, onVelocity, duration, offVelocity, {}}};
 }
 
 IR::BlockElement Rest(int time, int duration) { return IR::Event{time, IR::Rest{duration}}; }

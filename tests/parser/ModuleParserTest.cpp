@@ -508,5 +508,33 @@ TEST(ModuleParserTest, EverySequenceIsInTheModulesArena) {
     }
 }
 
+// With a limit of four notes and rests per phrase the fifth is refused where it starts, by the
+// direct reader and by the rules alike, wherever it stands; each phrase counts from zero.
+TEST(ModuleParserTest, NotesPastTheLimitAreRefusedAtTheFirstOneTooMany) {
+    struct LimitCase {
+        const char* Source;
+        const char* Messages;
+    };
+    const LimitCase cases[] = {
+        {"phrase P { C D E F; }", ""},
+        {"phrase P { C D E F G A; }", "69 1:19 '4'"},
+        {"phrase P { C D; E/4 R; }\nphrase Q { 2 * (C D) & E G A; }", "69 2:27 '4'"},
+        {"phrase P { C & D & E & F & G; }", "69 1:27 '4'"},
+        {"phrase P { C D; { E/(4 4) F; } }\nphrase Q { C D E F; }", ""},
+        {"phrase P { C D; { E/(4 4) F; } G; }", "69 1:31 '4'"},
+        {"phrase P { 3 % (C! D~ E/4.) Fs3 G; }", "69 1:32 '4'"},
+    };
+    for (const auto& c : cases) {
+        for (const bool direct : {true, false}) {
+            SCOPED_TRACE(std::string(c.Source) + (direct ? " (direct)" : " (rules)"));
+            ModuleParser parser("test.txt", c.Source, {});
+            parser.SetPlainNotesDirectly(direct);
+            parser.SetNoteItemLimit(4);
+            EXPECT_EQ(parser.Parse(), *c.Messages == '\0');
+            EXPECT_EQ(MessagesText(parser.GetMessages()), c.Messages);
+        }
+    }
+}
+
 } // namespace
 } // namespace TONARC::Parser::Test

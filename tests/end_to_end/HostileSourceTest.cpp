@@ -1,0 +1,291 @@
+// Small sources that try to make the compiler run for ever, place without end or write what a
+// MIDI file cannot hold: each ends in time, within an address-space limit, with one message.
+
+#include "../driver/TempDirectory.h"
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace TONARC::EndToEnd {
+namespace {
+
+namespace fs = std::filesystem;
+using Driver::Testing::ReadBytes;
+using Driver::Testing::TempDirectory;
+using Driver::Testing::WriteBytes;
+
+const std::string Executable = TONARC_EXECUTABLE;
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizers reserve far more address space than they use and slow everything down: the
+// address space is left unlimited, and the cases that take seconds even in a release build are
+// not run.
+constexpr bool Sanitized = true;
+constexpr double Slowdown = 40;
+#elif defined(__OPTIMIZE__)
+constexpr bool Sanitized = false;
+constexpr double Slowdown = 1;
+#else
+constexpr bool Sanitized = false;
+constexpr double Slowdown = 15;
+#endif
+
+constexpr rlim_t AddressSpaceLimit = rlim_t{4} << 30;
+
+struct LimitedRun {
+    int Status = -1;
+    bool TimedOut = false;
+    std::string Out;
+    std::string Err;
+};
+
+// Runs tonarc in the directory under the address-space limit, and kills it at the deadline.
+LimitedRun RunLimited(const TempDirectory& directory, const std::string& input, double seconds) {
+    const fs::path outPath = directory.GetPath() / ".stdout";
+    const fs::path errPath = directory.GetPath() / ".stderr";
+    std::string program = Executable;
+    std::string argument = input;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const rlimit limit{AddressSpaceLimit, AddressSpaceLimit};
+        if (out < 0 || err < 0 || ::chdir(directory.GetPath().c_str()) != 0 || ::dup2(out, 1) < 0 ||
+            ::dup2(err, 2) < 0 || (!Sanitized && ::setrlimit(RLIMIT_AS, &limit) != 0)) {
+            ::_exit(127);
+        }
+        ::execv(program.c_str(), argv);
+        ::_exit(127);
+    }
+    LimitedRun result;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds * Slowdown);
+    int status = 0;
+    pid_t done = 0;
+    while (child > 0 && (done = ::waitpid(child, &status, WNOHANG)) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            result.TimedOut = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!result.TimedOut && done == child && WIFEXITED(status)) {
+        result.Status = WEXITSTATUS(status);
+    }
+    result.Out = ReadBytes(outPath.string());
+    result.Err = ReadBytes(errPath.string());
+    return result;
+}
+
+// Compositions C0 to C<levels - 1> each insert the next one twice; the last holds the leaf.
+std::string Doubling(int levels, const std::string& leaf) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) {
+        const std::string next = "C" + std::to_string(i + 1);
+        text += "composition C" + std::to_string(i) + " { insert " + next + "; insert " + next +
+                "; }\n";
+    }
+    return text + "composition C" + std::to_string(levels) + " { " + leaf + " }\n";
+}
+
+std::string Repeated(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) {
+        out += text;
+    }
+    return out;
+}
+
+struct HostileCase {
+    // The test's name.
+    const char* Name;
+    std::function<std::string()> Source;
+    int Status;
+    // Standard error exactly, for a source named h.txt.
+    std::string Err;
+    // Seconds allowed in a release build.
+    double Seconds;
+    // Takes seconds even in a release build.
+    bool Heavy = false;
+};
+
+std::vector<HostileCase> HostileCases() {
+    const std::string tooManyInserts =
+        "error: too many compositions inserted (must be <= 16777216)";
+    const std::string keyTooHigh =
+        "h.txt(1): error: note key '128' is out of range (must be between 0 and 127)\n";
+    return {
+        {"EmptyLeafDoubling", // inserts doubling 254 times down to an empty composition
+         [] { return Doubling(254, "") + "composition Main { insert C0; }\n"; }, 1,
+         "h.txt(254): " + tooManyInserts + "\n", 5, true},
+        {"TempoLeafDoubling", // inserts doubling down to a tempo
+         [] { return Doubling(254, "tempo 120;") + "composition Main { insert C0; }\n"; }, 1,
+         "h.txt(254): " + tooManyInserts + "\n", 8, true},
+        {"NoteLeafDoubling", // inserts doubling down to a note
+         [] {
+             return "phrase P { C/3840; }\n" + Doubling(254, "tracks { 0 { P; } }") +
+                    "composition Main { insert C0; }\n";
+         },
+         1, "h.txt(255): " + tooManyInserts + "\n", 10, true},
+        {"ThreeNoteLeafDoubling", // inserts doubling down to three notes, until the time runs out
+         [] {
+             return "phrase P { C D E; }\n" + Doubling(254, "tracks { 0 { P; } }") +
+                    "composition Main { insert C0; }\n";
+         },
+         1, "h.txt: error: time is out of range (must be <= 2147483647 ticks)\n", 5},
+        {"MillionNotesTwelveTimes", // a million-note phrase played twelve times
+         [] {
+             return "phrase P { " + Repeated("C/3840 ", 1000000) +
+                    "; }\ncomposition Main { tracks { 0 { " + Repeated("P; ", 12) + "} } }\n";
+         },
+         1, "h.txt: error: too many events (must be <= 16777216)\n", 8, true},
+        {"DoublingPastDepthLimit", // inserts doubling past the depth limit
+         [] { return Doubling(300, "") + "composition Main { insert C0; }\n"; }, 1,
+         "h.txt(255): error: nesting is too deep (must be <= 256 levels)\n", 2},
+        {"BadKeyInsertedThrice", // a key out of range in a composition inserted three times
+         [] {
+             return "phrase P { C Gs10 Cf0; }\ncomposition X { tracks { 0 { P; } } }\n"
+                    "composition Main { insert X; insert X; insert X; }\n";
+         },
+         1, keyTooHigh, 2},
+        {"TimeOverflowInsertedThrice", // time running out in a composition inserted three times
+         [] {
+             return "phrase L { 100 * (100 * (27 * R/1)) C; }\n"
+                    "composition X { tracks { 0 { L; } } }\n"
+                    "composition Main { insert X; insert X; insert X; }\n";
+         },
+         1, "h.txt: error: time is out of range (must be <= 2147483647 ticks)\n", 2},
+        {"LongSilence", // a long silence
+         [] {
+             return "phrase P { 100 * (100 * (7 * R/1)) C; }\n"
+                    "composition Main { tracks { 0 { P; } } }\n";
+         },
+         1,
+         "h.txt: error: time between events of track 0 is too long (268800000 ticks, must be <= "
+         "268435455)\n",
+         2},
+        {"LongNote", // a long note
+         [] {
+             return "phrase P { C/(" + Repeated("1 ", 80000) +
+                    "); }\ncomposition Main { tracks { 3 { P; } } }\n";
+         },
+         1,
+         "h.txt: error: time between events of track 3 is too long (276480000 ticks, must be <= "
+         "268435455)\n",
+         2},
+        {"LongestGapPlusOne", // the longest gap and one tick more
+         [] {
+             return "phrase P { 100 * (100 * (6 * R/1)) 99 * (100 * R/1) 5 * R/1 52 * (5 * R/3840) "
+                    "C; }\ncomposition Main { tracks { 0 { P; } } }\n";
+         },
+         1,
+         "h.txt: error: time between events of track 0 is too long (268435460 ticks, must be <= "
+         "268435455)\n",
+         2},
+        {"CFlatOctave0", // C flat in octave 0
+         [] { return "phrase P { C D\n  Cf0; }\ncomposition Main { tracks { 0 { P; } } }\n"; }, 1,
+         "h.txt(2): error: note key '-1' is out of range (must be between 0 and 127)\n", 2},
+        {"GSharpOctave10", // G sharp in octave 10
+         [] { return "phrase P { Gs10; }\ncomposition Main { tracks { 0 { P; } } }\n"; }, 1,
+         keyTooHigh, 2},
+        {"ChordSecondNoteOutOfRange", // a chord whose second note is out of range
+         [] {
+             return "phrase P { C &\n Gs10 & Cf0; }\ncomposition Main { tracks { 0 { P; } } }\n";
+         },
+         1, "h.txt(2): error: note key '128' is out of range (must be between 0 and 127)\n", 2},
+        {"TempoTooFast", // a tempo too fast to write
+         [] { return "composition Main {\n tempo 60000001; }\n"; }, 1,
+         "h.txt(2): error: invalid tempo value '60000001'\n", 2},
+        {"BadKeyNeverPlayed", // a key out of range in a phrase nothing plays
+         [] {
+             return "phrase P { Gs10; }\nphrase Q { C; }\n"
+                    "composition Main { tracks { 0 { Q; } } }\n";
+         },
+         0, "", 2},
+    };
+}
+
+class HostileSourceTest : public testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileSourceTest, EndsInTimeWithOneMessage) {
+    const HostileCase& c = GetParam();
+    if (Sanitized && c.Heavy) {
+        GTEST_SKIP() << "takes seconds even without the sanitizers";
+    }
+    TempDirectory directory;
+    WriteBytes(directory / "h.txt", c.Source());
+    const LimitedRun run = RunLimited(directory, "h.txt", c.Seconds);
+    EXPECT_FALSE(run.TimedOut);
+    EXPECT_EQ(run.Status, c.Status);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, c.Err);
+    EXPECT_EQ(fs::exists(directory / "h.mid"), c.Status == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileSourceTest, testing::ValuesIn(HostileCases()),
+                         [](const testing::TestParamInfo<HostileCase>& param) {
+                             return param.param.Name;
+                         });
+
+// Repeats of nothing cost nothing, however deep, and leave the piece exactly as without them.
+TEST(HostileSourceWrittenTest, RepeatsOfNothingAreWalkedOnce) {
+    TempDirectory directory;
+    WriteBytes(directory / "h.txt", "phrase P { 100*(100*(100*(100*(100*(100*(100*(0*C))))))) "
+                                    "100%(100%(100%(100%(100%(100%(100%(0%C))))))) D; }\n"
+                                    "composition Main { tracks { 0 { P; } } }\n");
+    WriteBytes(directory / "plain.txt",
+               "phrase P { D; }\ncomposition Main { tracks { 0 { P; } } }\n");
+    const LimitedRun run = RunLimited(directory, "h.txt", 1);
+    EXPECT_FALSE(run.TimedOut);
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out + run.Err, "");
+    ASSERT_EQ(RunLimited(directory, "plain.txt", 1).Status, 0);
+    EXPECT_EQ(ReadBytes(directory / "h.mid"), ReadBytes(directory / "plain.mid"));
+}
+
+// Just inside the limits of what a MIDI file holds: the longest delta time, in four bytes, and
+// the fastest tempo, one microsecond per quarter note.
+TEST(HostileSourceWrittenTest, TheLimitsThemselvesAreWritten) {
+    struct WrittenCase {
+        const char* What;
+        const char* Source;
+        std::string Track;
+    };
+    const WrittenCase cases[] = {
+        {"the longest gap",
+         "phrase P { 100 * (100 * (6 * R/1)) 99 * (100 * R/1) 5 * R/1 51 * (5 * R/3840) C; }\n"
+         "composition Main { tracks { 0 { P; } } }\n",
+         std::string("\xff\xff\xff\x7f\x90\x3c\x48\x00\x80\x3c\x64\x32\xff\x2f\x00", 15)},
+        {"the fastest tempo", "composition Main { tempo 60000000; }\n",
+         std::string("\x00\xff\x51\x03\x00\x00\x01\x32\xff\x2f\x00", 11)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TempDirectory directory;
+        WriteBytes(directory / "h.txt", c.Source);
+        const LimitedRun run = RunLimited(directory, "h.txt", 2);
+        EXPECT_EQ(run.Status, 0);
+        EXPECT_EQ(run.Out + run.Err, "");
+        const std::string bytes = ReadBytes(directory / "h.mid");
+        // The header, then the one track.
+        ASSERT_EQ(bytes.size(), 22 + c.Track.size());
+        EXPECT_EQ(bytes.substr(22), c.Track);
+    }
+}
+
+} // namespace
+} // namespace TONARC::EndToEnd
