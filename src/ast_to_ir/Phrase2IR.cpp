@@ -104,6 +104,18 @@ std::uint64_t EstimateBlockEvents(const AST::NoteSequenceBlock& block) {
     return count;
 }
 
+// The exact number of elements a block makes, its nested blocks counted as their references.
+std::uint64_t CountBlockEvents(const AST::NoteSequenceBlock& block) {
+    std::uint64_t count = 1;
+    for (const auto& element : block.Sequences) {
+        const auto* statement = std::get_if<0>(&element);
+        const bool inlined = statement != nullptr && statement->Attributes.empty();
+        count = AddSaturated(
+            count, inlined && statement->NoteSequence ? CountEvents(*statement->NoteSequence) : 1);
+    }
+    return count;
+}
+
 // A length's modifier is a divisor or dots; another kind must be handled here and in Ticks().
 static_assert(std::variant_size_v<AST::SimpleDurationModifierVariant> == 2);
 
@@ -205,6 +217,8 @@ void Phrase2IR::CompileBlock(const AST::NoteSequenceBlock& block, IR::Index inde
     // Filled apart from the module: nested blocks append to Module.Blocks meanwhile.
     Elements events;
     events.reserve(std::min(EstimateBlockEvents(block), MaxEvents - EventCount));
+    const BlockInProgress outer = Current;
+    Current = {&block, &events, false};
     for (const auto& element : block.Sequences) {
         std::visit(Overloaded{[&](const AST::NoteSequenceStatement& statement) {
                                   CompileStatement(statement, events);
@@ -214,6 +228,7 @@ void Phrase2IR::CompileBlock(const AST::NoteSequenceBlock& block, IR::Index inde
                               }},
                    element);
     }
+    Current = outer;
     // The closing rest makes the block last exactly up to the end of its material.
     --Pending;
     ReserveEvents(1, location);
@@ -366,8 +381,24 @@ Phrase2IR::PassState Phrase2IR::State(const Elements& out) const {
             CurrentTime, DefaultDuration,      CurrentOctave};
 }
 
+// The first repeat of a block that outgrows the room made for it by the guess makes room for
+// the whole block at once: growing by doubling would hold up to three times the elements, and
+// repeats can make millions of them.
+void Phrase2IR::MakeRoom(std::uint64_t count, Elements& out) {
+    if (&out != Current.Events || Current.Counted || out.size() + count <= out.capacity()) {
+        return;
+    }
+    Current.Counted = true;
+    // Never more than the limit lets the block hold.
+    const std::uint64_t exact =
+        std::min(CountBlockEvents(*Current.Block), out.size() + (MaxEvents - EventCount));
+    if (exact > out.capacity()) {
+        out.reserve(exact);
+    }
+}
+
 void Phrase2IR::CompileRepeat(const AST::NoteRepeatExpression& repeat, Elements& out) {
-    CheckRepeat(repeat.Count, repeat.Sequences, repeat.Location);
+    MakeRoom(CheckRepeat(repeat.Count, repeat.Sequences, repeat.Location), out);
     for (std::uint64_t i = 0; i < repeat.Count; ++i) {
         const PassState before = State(out);
         for (const auto& sequence : repeat.Sequences) {
@@ -380,7 +411,7 @@ void Phrase2IR::CompileRepeat(const AST::NoteRepeatExpression& repeat, Elements&
 }
 
 void Phrase2IR::CompileRepeatEach(const AST::NoteRepeatEachExpression& repeat, Elements& out) {
-    CheckRepeat(repeat.Count, repeat.Sequences, repeat.Location);
+    MakeRoom(CheckRepeat(repeat.Count, repeat.Sequences, repeat.Location), out);
     for (const auto& sequence : repeat.Sequences) {
         for (const auto& item : sequence.Notes) {
             for (std::uint64_t i = 0; i < repeat.Count; ++i) {
@@ -443,8 +474,9 @@ IR::Note Phrase2IR::MakeNote(const AST::NoteNumber& number, int velocity, int le
                     length, OffVelocity, number.Location};
 }
 
-void Phrase2IR::CheckRepeat(std::uint64_t count, const AST::NodeVector<AST::NoteSequence>& operand,
-                            SourceLocation location) const {
+std::uint64_t Phrase2IR::CheckRepeat(std::uint64_t count,
+                                     const AST::NodeVector<AST::NoteSequence>& operand,
+                                     SourceLocation location) const {
     if (count > MaxRepeatCount) {
         Throw(MessageID::RepeatCountTooLarge, location,
               {std::to_string(count), std::to_string(MaxRepeatCount)});
@@ -453,9 +485,11 @@ void Phrase2IR::CheckRepeat(std::uint64_t count, const AST::NodeVector<AST::Note
     // counting the closing rests and block references still to come around it.
     const std::uint64_t committed = AddSaturated(EventCount, Pending);
     const std::uint64_t room = committed >= MaxEvents ? 0 : MaxEvents - committed;
-    if (count != 0 && MultiplySaturated(count, CountEvents(operand)) > room) {
+    const std::uint64_t events = count == 0 ? 0 : MultiplySaturated(count, CountEvents(operand));
+    if (events > room) {
         Throw(MessageID::TooManyEvents, location, {std::to_string(MaxEvents)});
     }
+    return events;
 }
 
 void Phrase2IR::ReserveEvents(std::uint64_t count, SourceLocation location) {

@@ -44,8 +44,11 @@ class Phrase2IR : public Compiler::CompilerBase {
 
     std::uint32_t Ticks(const AST::SimpleDuration& duration) const;
     IR::Note MakeNote(const AST::NoteNumber& number, int velocity, int length);
-    void CheckRepeat(std::uint64_t count, const AST::NodeVector<AST::NoteSequence>& operand,
-                     Message::SourceLocation location) const;
+    /// Returns the number of elements the repeat makes; throws messages 13 and 69.
+    std::uint64_t CheckRepeat(std::uint64_t count,
+                              const AST::NodeVector<AST::NoteSequence>& operand,
+                              Message::SourceLocation location) const;
+    void MakeRoom(std::uint64_t count, Elements& out);
     /// Counts elements about to be appended; throws message 69 past the limit.
     void ReserveEvents(std::uint64_t count, Message::SourceLocation location);
     [[noreturn]] void Throw(Message::MessageID id, Message::SourceLocation location,
@@ -64,6 +67,14 @@ class Phrase2IR : public Compiler::CompilerBase {
     /// Closing rests and block references that the blocks and statements being converted
     /// will still add.
     std::uint64_t Pending = 0;
+    /// The block being converted, its elements, and whether room has been made for all of
+    /// them.
+    struct BlockInProgress {
+        const AST::NoteSequenceBlock* Block = nullptr;
+        Elements* Events = nullptr;
+        bool Counted = false;
+    };
+    BlockInProgress Current;
 };
 
 } // namespace TONARC::AST2IR
