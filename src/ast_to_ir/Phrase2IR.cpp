@@ -104,6 +104,37 @@ std::uint64_t EstimateBlockEvents(const AST::NoteSequenceBlock& block) {
     return count;
 }
 
+bool MakesNothing(const AST::NodeVector<AST::NoteSequence>& sequences);
+
+// True for an item that, converted, makes no element, takes no time, changes no state and
+// reports nothing: repeats of zero times, and groups and repeats of only such items. A count
+// above the limit is reported, so such a repeat makes something.
+bool MakesNothing(const AST::NoteSequenceItem& item) {
+    switch (item.index()) {
+    case 0:
+        return false;
+    case 1:
+        return MakesNothing(std::get<1>(item).Sequences);
+    case 2: {
+        const auto& repeat = std::get<2>(item);
+        return repeat.Count == 0 ||
+               (repeat.Count <= MaxRepeatCount && MakesNothing(repeat.Sequences));
+    }
+    default: {
+        const auto& repeat = std::get<3>(item);
+        return repeat.Count == 0 ||
+               (repeat.Count <= MaxRepeatCount && MakesNothing(repeat.Sequences));
+    }
+    }
+}
+
+bool MakesNothing(const AST::NodeVector<AST::NoteSequence>& sequences) {
+    return std::all_of(sequences.begin(), sequences.end(), [](const AST::NoteSequence& sequence) {
+        return std::all_of(sequence.Notes.begin(), sequence.Notes.end(),
+                           [](const AST::NoteSequenceItem& item) { return MakesNothing(item); });
+    });
+}
+
 // The exact number of elements a block makes, its nested blocks counted as their references.
 std::uint64_t CountBlockEvents(const AST::NoteSequenceBlock& block) {
     std::uint64_t count = 1;
@@ -278,8 +309,26 @@ void Phrase2IR::CompileNestedBlock(const AST::NoteSequenceBlockWithAttributes& b
 }
 
 void Phrase2IR::CompileSequence(const AST::NoteSequence& sequence, Elements& out) {
-    for (const auto& item : sequence.Notes) {
-        CompileItem(item, out);
+    if (Repeating == 0 || sequence.Notes.size() < 2) {
+        for (const auto& item : sequence.Notes) {
+            CompileItem(item, out);
+        }
+        return;
+    }
+    // Inside a repeat the same sequence is converted again and again: the items that make
+    // nothing are found once and passed over from then on, so that a pass costs what it makes.
+    const auto [found, added] = ItemsThatMake.try_emplace(&sequence);
+    std::vector<std::uint32_t>& items = found->second;
+    if (added) {
+        for (std::size_t i = 0; i < sequence.Notes.size(); ++i) {
+            if (!MakesNothing(sequence.Notes[i])) {
+                items.push_back(static_cast<std::uint32_t>(i));
+            }
+        }
+    }
+    // The map may grow while the items are converted; its elements stay where they are.
+    for (const std::uint32_t i : items) {
+        CompileItem(sequence.Notes[i], out);
     }
 }
 
@@ -399,6 +448,7 @@ void Phrase2IR::MakeRoom(std::uint64_t count, Elements& out) {
 
 void Phrase2IR::CompileRepeat(const AST::NoteRepeatExpression& repeat, Elements& out) {
     MakeRoom(CheckRepeat(repeat.Count, repeat.Sequences, repeat.Location), out);
+    ++Repeating;
     for (std::uint64_t i = 0; i < repeat.Count; ++i) {
         const PassState before = State(out);
         for (const auto& sequence : repeat.Sequences) {
@@ -408,10 +458,12 @@ void Phrase2IR::CompileRepeat(const AST::NoteRepeatExpression& repeat, Elements&
             break;
         }
     }
+    --Repeating;
 }
 
 void Phrase2IR::CompileRepeatEach(const AST::NoteRepeatEachExpression& repeat, Elements& out) {
     MakeRoom(CheckRepeat(repeat.Count, repeat.Sequences, repeat.Location), out);
+    ++Repeating;
     for (const auto& sequence : repeat.Sequences) {
         for (const auto& item : sequence.Notes) {
             for (std::uint64_t i = 0; i < repeat.Count; ++i) {
@@ -423,6 +475,7 @@ void Phrase2IR::CompileRepeatEach(const AST::NoteRepeatEachExpression& repeat, E
             }
         }
     }
+    --Repeating;
 }
 
 std::uint32_t Phrase2IR::Ticks(const AST::SimpleDuration& duration) const {
@@ -474,6 +527,20 @@ IR::Note Phrase2IR::MakeNote(const AST::NoteNumber& number, int velocity, int le
                     length, OffVelocity, number.Location};
 }
 
+// A repeat inside another is checked on every pass of the outer one: its operand is counted
+// once.
+std::uint64_t
+Phrase2IR::CountOperandEvents(const AST::NodeVector<AST::NoteSequence>& operand) const {
+    if (Repeating == 0) {
+        return CountEvents(operand);
+    }
+    const auto [found, added] = OperandEvents.try_emplace(&operand, 0);
+    if (added) {
+        found->second = CountEvents(operand);
+    }
+    return found->second;
+}
+
 std::uint64_t Phrase2IR::CheckRepeat(std::uint64_t count,
                                      const AST::NodeVector<AST::NoteSequence>& operand,
                                      SourceLocation location) const {
@@ -485,7 +552,8 @@ std::uint64_t Phrase2IR::CheckRepeat(std::uint64_t count,
     // counting the closing rests and block references still to come around it.
     const std::uint64_t committed = AddSaturated(EventCount, Pending);
     const std::uint64_t room = committed >= MaxEvents ? 0 : MaxEvents - committed;
-    const std::uint64_t events = count == 0 ? 0 : MultiplySaturated(count, CountEvents(operand));
+    const std::uint64_t events =
+        count == 0 ? 0 : MultiplySaturated(count, CountOperandEvents(operand));
     if (events > room) {
         Throw(MessageID::TooManyEvents, location, {std::to_string(MaxEvents)});
     }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <unordered_map>
 #include <vector>
 
 namespace TONARC::AST2IR {
@@ -49,6 +50,7 @@ class Phrase2IR : public Compiler::CompilerBase {
                               const AST::NodeVector<AST::NoteSequence>& operand,
                               Message::SourceLocation location) const;
     void MakeRoom(std::uint64_t count, Elements& out);
+    std::uint64_t CountOperandEvents(const AST::NodeVector<AST::NoteSequence>& operand) const;
     /// Counts elements about to be appended; throws message 69 past the limit.
     void ReserveEvents(std::uint64_t count, Message::SourceLocation location);
     [[noreturn]] void Throw(Message::MessageID id, Message::SourceLocation location,
@@ -75,6 +77,13 @@ class Phrase2IR : public Compiler::CompilerBase {
         bool Counted = false;
     };
     BlockInProgress Current;
+    /// How many repeats are being unrolled around the item being converted.
+    int Repeating = 0;
+    /// Per sequence converted inside a repeat, the positions of its items that make something.
+    std::unordered_map<const AST::NoteSequence*, std::vector<std::uint32_t>> ItemsThatMake;
+    /// Per repeat operand counted inside a repeat, the elements one pass over it makes.
+    mutable std::unordered_map<const AST::NodeVector<AST::NoteSequence>*, std::uint64_t>
+        OperandEvents;
 };
 
 } // namespace TONARC::AST2IR

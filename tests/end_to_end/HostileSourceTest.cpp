@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -47,6 +48,8 @@ struct LimitedRun {
     bool TimedOut = false;
     std::string Out;
     std::string Err;
+    // The most memory the process held, in KiB.
+    long PeakKiB = 0;
 };
 
 // Runs tonarc in the directory under the address-space limit, and kills it at the deadline.
@@ -74,10 +77,11 @@ LimitedRun RunLimited(const TempDirectory& directory, const std::string& input, 
         std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds * Slowdown);
     int status = 0;
     pid_t done = 0;
-    while (child > 0 && (done = ::waitpid(child, &status, WNOHANG)) == 0) {
+    rusage usage{};
+    while (child > 0 && (done = ::wait4(child, &status, WNOHANG, &usage)) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
             ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
+            ::wait4(child, &status, 0, &usage);
             result.TimedOut = true;
             break;
         }
@@ -86,6 +90,7 @@ LimitedRun RunLimited(const TempDirectory& directory, const std::string& input, 
     if (!result.TimedOut && done == child && WIFEXITED(status)) {
         result.Status = WEXITSTATUS(status);
     }
+    result.PeakKiB = usage.ru_maxrss;
     result.Out = ReadBytes(outPath.string());
     result.Err = ReadBytes(errPath.string());
     return result;
@@ -121,7 +126,11 @@ struct HostileCase {
     double Seconds;
     // Takes seconds even in a release build.
     bool Heavy = false;
+    // The most memory it may take, in MiB; 0 for no check beyond the address-space limit.
+    long PeakMiB = 0;
 };
+
+void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.Name; }
 
 std::vector<HostileCase> HostileCases() {
     const std::string tooManyInserts =
@@ -153,6 +162,12 @@ std::vector<HostileCase> HostileCases() {
                     "; }\ncomposition Main { tracks { 0 { " + Repeated("P; ", 12) + "} } }\n";
          },
          1, "h.txt: error: too many events (must be <= 16777216)\n", 8, true},
+        {"RepeatsPastTheEventLimit", // refused before any of it is unrolled
+         [] {
+             return "phrase P { 64*(64*(64*(64*C/64))); }\n"
+                    "composition Main { tracks { 0 { P; } } }\n";
+         },
+         1, "h.txt(1): error: too many events (must be <= 16777216)\n", 1, false, 64},
         {"DoublingPastDepthLimit", // inserts doubling past the depth limit
          [] { return Doubling(300, "") + "composition Main { insert C0; }\n"; }, 1,
          "h.txt(255): error: nesting is too deep (must be <= 256 levels)\n", 2},
@@ -234,6 +249,9 @@ TEST_P(HostileSourceTest, EndsInTimeWithOneMessage) {
     EXPECT_EQ(run.Out, "");
     EXPECT_EQ(run.Err, c.Err);
     EXPECT_EQ(fs::exists(directory / "h.mid"), c.Status == 0);
+    if (c.PeakMiB != 0 && !Sanitized) {
+        EXPECT_LE(run.PeakKiB, c.PeakMiB * 1024);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileSourceTest, testing::ValuesIn(HostileCases()),
@@ -241,20 +259,37 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileSourceTest, testing::ValuesIn(HostileCase
                              return param.param.Name;
                          });
 
-// Repeats of nothing cost nothing, however deep, and leave the piece exactly as without them.
-TEST(HostileSourceWrittenTest, RepeatsOfNothingAreWalkedOnce) {
-    TempDirectory directory;
-    WriteBytes(directory / "h.txt", "phrase P { 100*(100*(100*(100*(100*(100*(100*(0*C))))))) "
-                                    "100%(100%(100%(100%(100%(100%(100%(0%C))))))) D; }\n"
-                                    "composition Main { tracks { 0 { P; } } }\n");
-    WriteBytes(directory / "plain.txt",
-               "phrase P { D; }\ncomposition Main { tracks { 0 { P; } } }\n");
-    const LimitedRun run = RunLimited(directory, "h.txt", 1);
-    EXPECT_FALSE(run.TimedOut);
-    EXPECT_EQ(run.Status, 0);
-    EXPECT_EQ(run.Out + run.Err, "");
-    ASSERT_EQ(RunLimited(directory, "plain.txt", 1).Status, 0);
-    EXPECT_EQ(ReadBytes(directory / "h.mid"), ReadBytes(directory / "plain.mid"));
+// Repeats of nothing cost nothing, however deep, and so do the items that make nothing among
+// those that make something; the piece is exactly what it is without them.
+TEST(HostileSourceWrittenTest, WhatMakesNothingCostsNothing) {
+    struct NothingCase {
+        const char* What;
+        std::string Source;
+        const char* Plain;
+    };
+    const NothingCase cases[] = {
+        {"seven levels of repeats of nothing",
+         "phrase P { 100*(100*(100*(100*(100*(100*(100*(0*C))))))) "
+         "100%(100%(100%(100%(100%(100%(100%(0%C))))))) D; }",
+         "phrase P { D; }"},
+        {"a million passes over thousands of items that make nothing",
+         "phrase P { 100*(100*(100*((" + Repeated("0*C 2*(0*D) (0%E & 0*F) ", 3000) +
+             ") C/3840))); }",
+         "phrase P { 100*(100*(100*C/3840)); }"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TempDirectory directory;
+        const std::string composition = "\ncomposition Main { tracks { 0 { P; } } }\n";
+        WriteBytes(directory / "h.txt", c.Source + composition);
+        WriteBytes(directory / "plain.txt", c.Plain + composition);
+        const LimitedRun run = RunLimited(directory, "h.txt", 1);
+        EXPECT_FALSE(run.TimedOut);
+        EXPECT_EQ(run.Status, 0);
+        EXPECT_EQ(run.Out + run.Err, "");
+        ASSERT_EQ(RunLimited(directory, "plain.txt", 1).Status, 0);
+        EXPECT_EQ(ReadBytes(directory / "h.mid"), ReadBytes(directory / "plain.mid"));
+    }
 }
 
 // Just inside the limits of what a MIDI file holds: the longest delta time, in four bytes, and
