@@ -82,13 +82,16 @@ std::string ReadTextFile(const std::string& path) {
     if (!read) {
         throw FileTooLargeException(path, MaxSourceFileSize);
     }
-    // The text is converted where it lies: a large source is never held twice.
-    std::string& bytes = *read;
+    return DecodeText(std::move(*read));
+}
+
+// The text is converted where it lies: a large source is never held twice.
+std::string DecodeText(std::string bytes) {
     const std::size_t size = bytes.size();
     const auto byte = [&bytes](std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); };
     if (size >= 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) {
         bytes.erase(0, 3);
-        return std::move(bytes);
+        return bytes;
     }
     if (size >= 2 && byte(0) == 0xFF && byte(1) == 0xFE) {
         std::u16string units;
@@ -101,7 +104,7 @@ std::string ReadTextFile(const std::string& path) {
         bytes = {};
         return ToUTF8(units);
     }
-    return std::move(bytes);
+    return bytes;
 }
 
 } // namespace TONARC::Driver

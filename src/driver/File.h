@@ -54,6 +54,10 @@ class File {
     std::intptr_t Handle = InvalidHandle;
 };
 
+/// Source bytes as UTF-8 text, converted where they lie: a UTF-8 byte-order mark is dropped,
+/// bytes with the UTF-16 little-endian mark are converted, anything else is taken as it is.
+std::string DecodeText(std::string bytes);
+
 /// The whole file as UTF-8 text: a UTF-8 byte-order mark is dropped, a file with the UTF-16
 /// little-endian mark is converted, anything else is taken as it is. A file of more than
 /// MaxSourceFileSize bytes throws FileTooLargeException.

@@ -109,9 +109,13 @@ std::string GetDefaultOutputName(const std::string& inputName) {
 
 int RunFrontEnd(const std::vector<std::string>& arguments, std::ostream& out,
                 const CompileFunction& compile) {
+    return RunGuarded(out, [&] { return Run(arguments, out, compile); });
+}
+
+int RunGuarded(std::ostream& out, const std::function<int()>& run) {
     int status = ExitEnvironmentFailed;
     try {
-        status = Run(arguments, out, compile);
+        status = run();
     } catch (const FileOpenException& e) {
         out << "Unable to open file '" << e.GetFileName() << "'" << std::endl;
     } catch (const FileTooLargeException& e) {

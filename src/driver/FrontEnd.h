@@ -25,4 +25,9 @@ std::string GetDefaultOutputName(const std::string& inputName);
 int RunFrontEnd(const std::vector<std::string>& arguments, std::ostream& out,
                 const CompileFunction& compile);
 
+/// Runs a program's work and turns the failures of the environment into one line on `out`
+/// and exit status 2: a file that cannot be opened, read or written or is too large, a bad
+/// command line, no memory, any other exception; and a line on `out` that cannot be written.
+int RunGuarded(std::ostream& out, const std::function<int()>& run);
+
 } // namespace TONARC::Driver

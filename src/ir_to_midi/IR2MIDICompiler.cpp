@@ -271,6 +271,10 @@ void IR2MIDICompiler::CompileBlock(std::uint32_t trackNumber, IR::Index blockID)
                 },
             },
             event.Value);
+        if (RecordingOrigins) {
+            const auto* note = std::get_if<IR::Note>(&event.Value);
+            AttributeOrigins(trackNumber, note != nullptr ? note->Location : SourceLocation{});
+        }
     }
     context.BaseTime = context.EndTime;
 }
@@ -340,6 +344,9 @@ void IR2MIDICompiler::CompileCommand(const AST::Command& command) {
     // A failed command, or anything an inserted composition throws, costs only this statement.
     try {
         found->second->Process(command);
+        if (RecordingOrigins) {
+            AttributeOrigins(command.Location);
+        }
         SynchronizeTracks();
     } catch (const MessageException& e) {
         if (EndsCompilation(e.GetItem().ID)) {
@@ -400,11 +407,18 @@ template <typename Element> void IR2MIDICompiler::EnsureNoAttributes(const Eleme
 }
 
 void IR2MIDICompiler::Finalize() {
+    if (RecordingOrigins) {
+        AttributeOrigins({});
+    }
     for (std::size_t i = 0; i < TrackContexts.size(); ++i) {
         TrackContexts[i].ApplySwing();
         // Events are moved, not copied.
         std::vector<MIDI::TrackEvent> events = std::move(TrackContexts[i].Events);
-        SortByTime(events);
+        if (RecordingOrigins) {
+            SortByTime(events, Origins[i]);
+        } else {
+            SortByTime(events);
+        }
         std::int32_t previous = 0;
         for (auto& event : events) {
             const std::int32_t time = event.Time;
@@ -425,8 +439,24 @@ void IR2MIDICompiler::Finalize() {
             events.reserve(events.size() + 1);
         }
         events.push_back({50, MIDI::MetaEvent{MIDI::MetaEventType::EndOfTrack, {}}});
+        if (RecordingOrigins) {
+            Origins[i].push_back({});
+        }
         MIDI.Tracks[i].Events = std::move(events);
     }
+}
+
+void IR2MIDICompiler::AttributeOrigins(const SourceLocation& location) {
+    for (std::uint32_t i = 0; i < TrackContexts.size(); ++i) {
+        AttributeOrigins(i, location);
+    }
+}
+
+void IR2MIDICompiler::AttributeOrigins(std::uint32_t trackNumber, const SourceLocation& location) {
+    if (Origins.size() < TrackContexts.size()) {
+        Origins.resize(TrackContexts.size());
+    }
+    Origins[trackNumber].resize(TrackContexts[trackNumber].Events.size(), location);
 }
 
 } // namespace TONARC::IR2MIDI

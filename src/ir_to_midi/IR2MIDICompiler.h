@@ -39,6 +39,13 @@ class IR2MIDICompiler : public IIR2MIDICompiler, public Compiler::CompilerBase {
     const MIDI::MIDIFile& GetMIDI() const { return MIDI; }
     MIDI::MIDIFile& GetMIDI() { return MIDI; }
 
+    /// Has Compile keep, for every event of the file, the position of the source that made
+    /// it: the note or the command. Without it nothing is recorded.
+    void RecordOrigins() { RecordingOrigins = true; }
+    /// Per track, one position per event of GetMIDI's track, in the same order; line 0 where
+    /// no position is known (the end-of-track events).
+    const std::vector<std::vector<Message::SourceLocation>>& GetOrigins() const { return Origins; }
+
     const std::string& GetSourceName() const override { return Module.Name; }
     TrackContext& GetTrackContext(int trackNumber) override;
     void CompileComposition(const std::string& name,
@@ -62,6 +69,9 @@ class IR2MIDICompiler : public IIR2MIDICompiler, public Compiler::CompilerBase {
     void CheckKey(const IR::Note& note) const;
     template <typename Element> void EnsureNoAttributes(const Element& element) const;
     void Finalize();
+    /// Gives every event placed on any track since the last call the position.
+    void AttributeOrigins(const Message::SourceLocation& location);
+    void AttributeOrigins(std::uint32_t trackNumber, const Message::SourceLocation& location);
 
     IR::Module Module;
     MIDI::MIDIFile MIDI;
@@ -75,6 +85,9 @@ class IR2MIDICompiler : public IIR2MIDICompiler, public Compiler::CompilerBase {
     PlacementLimits Limits;
     /// The number of events each block places, nested blocks included, once counted.
     std::vector<std::uint64_t> EventCounts;
+    bool RecordingOrigins = false;
+    /// Per track context while placing, then per track of the file.
+    std::vector<std::vector<Message::SourceLocation>> Origins;
 };
 
 } // namespace TONARC::IR2MIDI

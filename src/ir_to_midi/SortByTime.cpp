@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <stdexcept>
 #include <utility>
 
 namespace TONARC::IR2MIDI {
@@ -70,6 +71,33 @@ void SortByTime(std::vector<MIDI::TrackEvent>& events) {
         sorted.push_back(std::move(events[keys[k] & 0xFFFFFFFFu]));
     }
     events = std::move(sorted);
+}
+
+void SortByTime(std::vector<MIDI::TrackEvent>& events,
+                std::vector<Message::SourceLocation>& origins) {
+    if (origins.size() != events.size()) {
+        throw std::invalid_argument("SortByTime() : one origin per event expected");
+    }
+    if (std::is_sorted(events.begin(), events.end(), ByTime)) {
+        return;
+    }
+    std::vector<std::size_t> order(events.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(), [&events](std::size_t a, std::size_t b) {
+        return events[a].Time < events[b].Time;
+    });
+    std::vector<MIDI::TrackEvent> sortedEvents;
+    std::vector<Message::SourceLocation> sortedOrigins;
+    sortedEvents.reserve(events.size() + 1);
+    sortedOrigins.reserve(events.size() + 1);
+    for (const std::size_t i : order) {
+        sortedEvents.push_back(std::move(events[i]));
+        sortedOrigins.push_back(origins[i]);
+    }
+    events = std::move(sortedEvents);
+    origins = std::move(sortedOrigins);
 }
 
 } // namespace TONARC::IR2MIDI

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "diagnostics/SourceLocation.h"
 #include "midi/MIDIEvent.h"
 
 #include <vector>
@@ -10,5 +11,9 @@ namespace TONARC::IR2MIDI {
 /// events of one tick: the result of a stable sort. A track that had to be sorted keeps room
 /// for one more event, the end-of-track event that closes it.
 void SortByTime(std::vector<MIDI::TrackEvent>& events);
+
+/// The same order, with each event's origin moved along with it.
+void SortByTime(std::vector<MIDI::TrackEvent>& events,
+                std::vector<Message::SourceLocation>& origins);
 
 } // namespace TONARC::IR2MIDI

@@ -106,6 +106,11 @@ inline void SetLocation(AST::Phrase& p, Message::SourceLocation location) {
     p.Block.Location = location;
 }
 
+// Phrases and compositions also keep where they end, for the source map.
+template <typename Node> void SetEnd(Node&, Message::SourceLocation) {}
+inline void SetEnd(AST::Phrase& p, Message::SourceLocation location) { p.End = location; }
+inline void SetEnd(AST::Composition& c, Message::SourceLocation location) { c.End = location; }
+
 // A finished phrase goes to the phrase sink when there is one; once an error has been
 // reported the parse fails anyway, and the sink gets no more phrases.
 template <typename Parent, typename Node>
@@ -157,6 +162,7 @@ template <typename Node> struct BuildsNode : maybe_nothing {
             return false;
         }
         if constexpr (A == apply_mode::action) {
+            SetEnd(node, state.LastClosingBrace);
             StoreNode(state, parent, std::move(node));
         }
         return true;
@@ -322,6 +328,14 @@ std::optional<std::int32_t> ConvertSigned(const Input& in, ParserState& state) {
     }
     return value;
 }
+
+template <> struct Action<ClosingBrace> {
+    template <typename Input, typename... Nodes>
+    static void apply(const Input& in, ParserState& state, Nodes&...) {
+        const Message::SourceLocation at = ParserState::Location(in.iterator());
+        state.LastClosingBrace = {at.Line, at.Column + 1};
+    }
+};
 
 // clang-format off
 template <> struct Action<Composition>                     : BuildsNode<AST::Composition> {};

@@ -9,7 +9,8 @@ struct NoteSequenceBlockWithoutAttributes;
 
 // clang-format off
 struct BlockBegin       : Padded<one<'{'>> {};
-struct BlockEnd         : Padded<one<'}'>> {};
+struct ClosingBrace     : one<'}'> {};
+struct BlockEnd         : Padded<ClosingBrace> {};
 struct Semicolon        : one<';'> {};
 struct RightParenthesis : one<')'> {};
 struct RightBracket     : one<']'> {};

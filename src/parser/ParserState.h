@@ -43,6 +43,8 @@ struct ParserState {
     // The notes and rests read so far in the phrase being parsed, and the most it may hold.
     std::uint64_t PhraseNoteItems = 0;
     std::uint64_t NoteItemLimit = 0;
+    // Just past the last closing brace read: where the phrase or composition just read ends.
+    Message::SourceLocation LastClosingBrace;
 
     /// PEGTL counts columns from 1; our columns count bytes from 0.
     template <typename Iterator> static Message::SourceLocation Location(const Iterator& it) {

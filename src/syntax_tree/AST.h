@@ -109,6 +109,8 @@ struct Composition {
     std::vector<Attribute> Attributes;
     std::vector<CompositionStatement> Statements;
     SourceLocation Location;
+    /// Just past the closing brace.
+    SourceLocation End;
 };
 
 struct NoteName {
@@ -256,6 +258,8 @@ static_assert(
 struct Phrase {
     std::string Name;
     NoteSequenceBlockWithAttributes Block;
+    /// Just past the closing brace.
+    SourceLocation End;
 };
 
 struct Module {

@@ -1,0 +1,48 @@
+#include "CompileWithSourceMap.h"
+
+#include "Pipeline.h"
+#include "ir_to_midi/IR2MIDICompiler.h"
+#include "midi_writer/MIDIWriter.h"
+
+#include <exception>
+#include <new>
+#include <utility>
+
+namespace TONARC::Driver {
+
+std::optional<Compilation> CompileWithSourceMap(const std::string& inputName,
+                                                const std::string& sourceText,
+                                                const std::string& entryPoint,
+                                                Message::MessageCallback callback) {
+    try {
+        Compilation result;
+        result.Map.SourceName = inputName;
+        std::optional<IR::Module> ir =
+            Pipeline::BuildIR(inputName, sourceText, callback, &result.Map);
+        if (!ir) {
+            return std::nullopt;
+        }
+        std::optional<IR::Module> processed = Pipeline::ProcessIR(std::move(*ir), callback);
+        ir.reset();
+        if (!processed) {
+            return std::nullopt;
+        }
+        IR2MIDI::IR2MIDICompiler compiler(std::move(*processed), callback);
+        compiler.RecordOrigins();
+        if (!compiler.Compile(entryPoint) || compiler.HasErrors()) {
+            return std::nullopt;
+        }
+        result.Bytes = MIDIWriter::WriteMIDI(compiler.GetMIDI());
+        result.MIDI = std::move(compiler.GetMIDI());
+        result.Map.Origins = compiler.GetOrigins();
+        return result;
+    } catch (const std::bad_alloc&) {
+        // Out of memory is a failure of the environment, which the front end reports.
+        throw;
+    } catch (const std::exception& e) {
+        Pipeline::ReportEscapedException(inputName, e, callback);
+        return std::nullopt;
+    }
+}
+
+} // namespace TONARC::Driver

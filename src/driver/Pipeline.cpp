@@ -1,0 +1,73 @@
+#include "Pipeline.h"
+
+#include "ast_to_ir/AST2IRCompiler.h"
+#include "ast_to_ir/ProcessAttributes.h"
+#include "parser/ModuleParser.h"
+
+#include <utility>
+#include <vector>
+
+namespace TONARC::Driver::Pipeline {
+
+// Each phrase is converted as soon as it has been parsed and its notes are freed then, so the
+// syntax tree of a whole large song never exists at once. What the conversion reports is held
+// back until the text has parsed: a text that does not parse reports only what the parser
+// found, and a text that does reports the conversion's messages in their order, as if the
+// conversion had started after the parse.
+std::optional<IR::Module> BuildIR(const std::string& inputName, const std::string& sourceText,
+                                  const Message::MessageCallback& callback,
+                                  SourceMapping::SourceMap* map) {
+    std::vector<Message::MessageItem> held;
+    bool holding = true;
+    AST2IR::AST2IRCompiler compiler([&](const Message::MessageItem& item) {
+        if (holding) {
+            held.push_back(item);
+        } else if (callback) {
+            callback(item);
+        }
+        return true;
+    });
+    compiler.Start(inputName);
+    Parser::ModuleParser parser(inputName, sourceText, callback);
+    parser.SetPhraseSink([&compiler, map](AST::Phrase&& phrase) {
+        if (map != nullptr) {
+            map->Phrases.push_back({phrase.Name, phrase.Block.Location, phrase.End});
+        }
+        compiler.ConvertPhrase(phrase);
+    });
+    if (!parser.Parse() || parser.HasErrors()) {
+        return std::nullopt;
+    }
+    holding = false;
+    for (const auto& item : held) {
+        if (callback) {
+            callback(item);
+        }
+    }
+    if (map != nullptr) {
+        for (const auto& composition : parser.GetModule()->Compositions) {
+            map->Compositions.push_back({composition.Name, composition.Location, composition.End});
+        }
+    }
+    if (!compiler.Finish(parser.GetModule().value()) || compiler.HasErrors()) {
+        return std::nullopt;
+    }
+    return std::move(compiler.GetIR().value());
+}
+
+std::optional<IR::Module> ProcessIR(IR::Module module, const Message::MessageCallback& callback) {
+    return IR::ProcessAttributes(std::move(module), callback);
+}
+
+void ReportEscapedException(const std::string& inputName, const std::exception& e,
+                            const Message::MessageCallback& callback) {
+    if (callback) {
+        callback({Message::MessageKind::FatalError,
+                  Message::MessageID::InternalCompilerError,
+                  inputName,
+                  {0, 0},
+                  {e.what()}});
+    }
+}
+
+} // namespace TONARC::Driver::Pipeline
