@@ -7,7 +7,7 @@ packages=(
     g++ cmake make clang libclang-rt-dev
     libboost-program-options-dev tao-pegtl-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    python3 python3-mido python3-jsonschema nlohmann-json3-dev clang-format
+    python3 python3-mido python3-jsonschema nlohmann-json3-dev clang-format midicsv
 )
 
 missing=()

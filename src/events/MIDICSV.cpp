@@ -21,7 +21,7 @@ std::string QuotedText(const std::vector<std::uint8_t>& data) {
             text += "\"\"";
         } else if (byte == '\\') {
             text += "\\\\";
-        } else if (byte < 0x20 || (byte >= 0x7F && byte < 0xA0)) {
+        } else if (byte < 0x20 || (byte >= 0x7F && byte <= 0xA0)) {
             char octal[5];
             std::snprintf(octal, sizeof octal, "\\%03o", byte);
             text += octal;

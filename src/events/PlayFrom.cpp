@@ -59,6 +59,10 @@ PlacedTrack TrackFrom(const PlacedTrack& track, std::int64_t tick) {
             settings[key] = first;
         }
     }
+    // A setting made again at the tick itself needs no earlier value.
+    for (std::size_t i = first; i < track.size() && track[i].Tick == tick; ++i) {
+        settings.erase(SettingOf(track[i].Event));
+    }
     std::vector<std::size_t> kept;
     for (const auto& setting : settings) {
         kept.push_back(setting.second);

@@ -12,7 +12,8 @@ namespace TONARC::Events {
 
 namespace {
 
-using nlohmann::json;
+// Fields keep the order they are written in, as the schema lists them.
+using json = nlohmann::ordered_json;
 
 template <typename... Fs> struct Overloaded : Fs... { using Fs::operator()...; };
 template <typename... Fs> Overloaded(Fs...) -> Overloaded<Fs...>;
@@ -186,7 +187,7 @@ void WriteSourceMapJSON(std::ostream& out, const std::vector<PlacedTrack>& track
     }
     document["tracks"] = std::move(jsonTracks);
     // Text from the file may hold any bytes; the document stays valid UTF-8.
-    out << document.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
+    out << document.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
 }
 
 } // namespace TONARC::Events
