@@ -406,6 +406,26 @@ TEST(ModuleParserTest, PhraseSinkTakesEachPhraseUntilAnErrorIsReported) {
     EXPECT_EQ(taken, std::vector<std::string>{"P:1"});
 }
 
+// A definition ends just past its own closing brace, not at the blanks and comments after
+// it, nor at a nested block's brace; with the phrase sink too.
+TEST(ModuleParserTest, PhrasesAndCompositionsKnowWhereTheyEnd) {
+    const std::string text = "[a] phrase P { { C; } }  // done\n"
+                             "composition Main {\n  tracks { 0 { P; } }\n}\n\n";
+    ModuleParser parser("a.txt", text, {});
+    ASSERT_TRUE(parser.Parse());
+    const AST::Module& module = *parser.GetModule();
+    EXPECT_EQ(module.Phrases.at(0).Block.Location, (Message::SourceLocation{1, 0}));
+    EXPECT_EQ(module.Phrases.at(0).End, (Message::SourceLocation{1, 23}));
+    EXPECT_EQ(module.Compositions.at(0).Location, (Message::SourceLocation{2, 0}));
+    EXPECT_EQ(module.Compositions.at(0).End, (Message::SourceLocation{4, 1}));
+
+    std::vector<AST::SourceLocation> ends;
+    ModuleParser sunk("a.txt", text, {});
+    sunk.SetPhraseSink([&ends](AST::Phrase&& phrase) { ends.push_back(phrase.End); });
+    ASSERT_TRUE(sunk.Parse());
+    EXPECT_EQ(ends, (std::vector<AST::SourceLocation>{{1, 23}}));
+}
+
 // A phrase rendered on its own, with its notes' positions.
 std::string PhraseText(const AST::Phrase& phrase) {
     AST::Module module;
