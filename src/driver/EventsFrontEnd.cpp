@@ -178,13 +178,15 @@ int CompileAndShow(const po::variables_map& variables, std::istream& in, std::os
     const MIDI::MIDIFile& file = compiled->MIDI;
     std::vector<Events::PlacedTrack> tracks = Events::PlaceEvents(file, compiled->Map.Origins);
     std::vector<std::uint8_t> bytes = std::move(compiled->Bytes);
-    MIDI::MIDIFile shown = file;
+    // Played from a point, everything shown describes the file that starts there.
+    std::optional<MIDI::MIDIFile> cut;
     if (const auto start = StartTick(variables, tracks, file.Division, columns)) {
         tracks = Events::PlayFrom(tracks, *start);
-        shown = Events::ToMIDIFile(tracks, file.Format, file.Division);
+        cut = Events::ToMIDIFile(tracks, file.Format, file.Division);
         compiled->Map.Origins = Events::OriginsOf(tracks);
-        bytes = MIDIWriter::WriteMIDI(shown);
+        bytes = MIDIWriter::WriteMIDI(*cut);
     }
+    const MIDI::MIDIFile& shown = cut ? *cut : file;
     if (!outputName.empty() && outputName != StandardStream) {
         if (inputName != StandardStream && IsSameFile(outputName, inputName)) {
             out << "Output file '" << outputName << "' is the input file" << std::endl;

@@ -131,19 +131,25 @@ json EventFields(const MIDI::MIDIEvent& event) {
         event);
 }
 
+// Text from the file may hold any bytes; the document stays valid UTF-8.
+std::string Text(const json& value) {
+    return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 } // namespace
 
+// The events are written one by one, so that a long piece is never held as one document.
 void WriteSourceMapJSON(std::ostream& out, const std::vector<PlacedTrack>& tracks,
                         std::int32_t format, std::int32_t division,
                         const SourceMapping::SourceMap& map,
                         const SourceMapping::ColumnCounter& columns) {
     const DocumentMaker maker(map, columns);
     const BarClock bars(tracks, division);
-    json document = {{"schema", "tonarc-events"},
-                     {"version", SourceMapSchemaVersion},
-                     {"source", map.SourceName},
-                     {"format", format},
-                     {"division", division}};
+    json head = {{"schema", "tonarc-events"},
+                 {"version", SourceMapSchemaVersion},
+                 {"source", map.SourceName},
+                 {"format", format},
+                 {"division", division}};
     json phrases = json::array();
     for (const auto& range : map.Phrases) {
         phrases.push_back(maker.Range(range));
@@ -152,13 +158,15 @@ void WriteSourceMapJSON(std::ostream& out, const std::vector<PlacedTrack>& track
     for (const auto& range : map.Compositions) {
         compositions.push_back(maker.Range(range));
     }
-    document["phrases"] = std::move(phrases);
-    document["compositions"] = std::move(compositions);
-    json jsonTracks = json::array();
+    head["phrases"] = std::move(phrases);
+    head["compositions"] = std::move(compositions);
+    std::string opening = Text(head);
+    opening.pop_back();
+    out << opening << ",\"tracks\":[";
     for (std::size_t t = 0; t < tracks.size(); ++t) {
         const auto& track = tracks[t];
         const std::vector<std::size_t> partners = PairNotes(track);
-        json events = json::array();
+        out << (t == 0 ? "" : ",") << "\n{\"track\":" << t << ",\"events\":[";
         for (std::size_t i = 0; i < track.size(); ++i) {
             const PlacedEvent& event = track[i];
             const BarPosition at = bars.At(event.Tick);
@@ -181,13 +189,11 @@ void WriteSourceMapJSON(std::ostream& out, const std::vector<PlacedTrack>& track
             entry["description"] = DescribeEvent(event.Event);
             entry["source"] = maker.Position(event.Origin);
             entry["phrase"] = maker.PhraseAt(event.Origin);
-            events.push_back(std::move(entry));
+            out << (i == 0 ? "\n" : ",\n") << Text(entry);
         }
-        jsonTracks.push_back({{"track", t}, {"events", std::move(events)}});
+        out << "]}";
     }
-    document["tracks"] = std::move(jsonTracks);
-    // Text from the file may hold any bytes; the document stays valid UTF-8.
-    out << document.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
+    out << "]}\n";
 }
 
 } // namespace TONARC::Events
