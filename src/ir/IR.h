@@ -23,8 +23,9 @@ struct Note {
     int OnVelocity = 0;
     int Duration = 0;
     int OffVelocity = 0;
-    /// Where the note's key is written, for messages about the key.
-    SourceLocation Location;
+    /// Where the note's key is written, for messages about the key and for the source map.
+    /// In the syntax tree's 32-bit form, so that an event takes no more room than without it.
+    AST::SourceLocation Location;
 };
 
 struct Rest {
@@ -66,6 +67,8 @@ using EventValue = std::variant<Note, Rest, PolyphonicAftertouch, ControlChange,
                                 ChannelAftertouch, PitchBend, SysEx, Meta>;
 static_assert(std::is_same_v<std::variant_alternative_t<1, EventValue>, Rest>);
 static_assert(std::is_same_v<std::variant_alternative_t<8, EventValue>, Meta>);
+// A note's position must not make every event of the IR larger.
+static_assert(sizeof(Note) <= sizeof(Meta));
 
 /// Time counts from the start of the enclosing block, or from the end of the block reference
 /// before it.

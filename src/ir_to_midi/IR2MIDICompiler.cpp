@@ -273,7 +273,8 @@ void IR2MIDICompiler::CompileBlock(std::uint32_t trackNumber, IR::Index blockID)
             event.Value);
         if (RecordingOrigins) {
             const auto* note = std::get_if<IR::Note>(&event.Value);
-            AttributeOrigins(trackNumber, note != nullptr ? note->Location : SourceLocation{});
+            AttributeOrigins(trackNumber,
+                             note != nullptr ? SourceLocation(note->Location) : SourceLocation{});
         }
     }
     context.BaseTime = context.EndTime;
