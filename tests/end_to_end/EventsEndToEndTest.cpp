@@ -28,7 +28,8 @@ std::vector<std::string> Songs() {
     for (const auto& entry : fs::directory_iterator(TONARC_EXAMPLES)) {
         songs.push_back(entry.path().string());
     }
-    for (const char* name : {"events.txt", "play-from.txt", "song.txt", "song-utf16.txt"}) {
+    for (const char* name :
+         {"events.txt", "meter.txt", "play-from.txt", "song.txt", "song-utf16.txt"}) {
         songs.push_back(DataDirectory + "/" + name);
     }
     return songs;
@@ -42,7 +43,8 @@ TEST(EventsEndToEndTest, ListingShowsEveryEventWithItsSource) {
     EXPECT_EQ(result.Err, "");
     // Repeats give the same position each time they play, the chord one per note, the nested
     // block starts at the note-off before it, the inserted composition's tempo and its track
-    // come first, and the phrase played twice lists its notes twice.
+    // come first, the phrase played twice lists its notes twice, and a transposed note keeps
+    // the position it is written at.
     EXPECT_EQ(result.Out,
               "track 0\n"
               "tick  bar:beat:tick  event             velocity  length  source\n"
@@ -73,12 +75,90 @@ TEST(EventsEndToEndTest, ListingShowsEveryEventWithItsSource) {
               "tick  bar:beat:tick  event             velocity  length  source\n"
               "   0  1:1:0          note-on C3 (36)         72  2592    events.txt:6:15\n"
               "2592  1:3:672        note-off C3 (36)       100          events.txt:6:15\n"
-              "2880  1:4:0          note-on C3 (36)         72  2592    events.txt:6:15\n"
-              "5472  2:2:672        note-off C3 (36)       100          events.txt:6:15\n"
+              "2880  1:4:0          note-on C4 (48)         72  2592    events.txt:6:15\n"
+              "5472  2:2:672        note-off C4 (48)       100          events.txt:6:15\n"
               "5522  2:2:722        end of track                        -\n");
     // Listing writes no file.
     EXPECT_EQ(std::distance(fs::directory_iterator(directory.GetPath()), fs::directory_iterator()),
               1);
+}
+
+// Bars follow the meters the source sets (3/4, then 6/8 counted in eighths); the new commands'
+// events are put in words with the positions of their commands. From bar 4 the meter, key,
+// pedal and bend in force come first; the title and the marker before it go.
+TEST(EventsEndToEndTest, MeterChangesCountTheBars) {
+    TempDirectory directory;
+    CopyFixture("meter.txt", directory / "meter.txt");
+    const RunResult result = RunProgram(directory.GetPath(), Events, {"meter.txt"});
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(result.Err, "");
+    EXPECT_EQ(
+        result.Out,
+        "track 0\n"
+        " tick  bar:beat:tick  event                        velocity  length  source\n"
+        "    0  1:1:0          title \"Two Dances\"                             meter.txt:5:5\n"
+        "    0  1:1:0          meter 3/4                                      meter.txt:6:5\n"
+        "    0  1:1:0          key G major                                    meter.txt:7:5\n"
+        "    0  1:1:0          note-on C5 (60)                    72  864     meter.txt:1:16\n"
+        "  864  1:1:864        note-off C5 (60)                  100          meter.txt:1:16\n"
+        "  960  1:2:0          note-on E5 (64)                    72  864     meter.txt:1:20\n"
+        " 1824  1:2:864        note-off E5 (64)                  100          meter.txt:1:20\n"
+        " 1920  1:3:0          note-on G5 (67)                    72  864     meter.txt:1:22\n"
+        " 2784  1:3:864        note-off G5 (67)                  100          meter.txt:1:22\n"
+        " 2880  2:1:0          note-on C6 (72)                    72  2592    meter.txt:1:25\n"
+        " 5472  2:3:672        note-off C6 (72)                  100          meter.txt:1:25\n"
+        " 5760  3:1:0          meter 6/8                                      meter.txt:9:5\n"
+        " 5760  3:1:0          controller 64 sustain = 127                    meter.txt:10:5\n"
+        " 5760  3:1:0          pitch bend +100 (8292)                         meter.txt:11:5\n"
+        " 5760  3:1:0          marker \"Jig\"                                   meter.txt:12:5\n"
+        " 5760  3:1:0          note-on C5 (60)                    72  432     meter.txt:2:14\n"
+        " 6192  3:1:432        note-off C5 (60)                  100          meter.txt:2:14\n"
+        " 6240  3:2:0          note-on D5 (62)                    72  432     meter.txt:2:18\n"
+        " 6672  3:2:432        note-off D5 (62)                  100          meter.txt:2:18\n"
+        " 6720  3:3:0          note-on E5 (64)                    72  432     meter.txt:2:20\n"
+        " 7152  3:3:432        note-off E5 (64)                  100          meter.txt:2:20\n"
+        " 7200  3:4:0          note-on F5 (65)                    72  432     meter.txt:2:22\n"
+        " 7632  3:4:432        note-off F5 (65)                  100          meter.txt:2:22\n"
+        " 7680  3:5:0          note-on G5 (67)                    72  432     meter.txt:2:24\n"
+        " 8112  3:5:432        note-off G5 (67)                  100          meter.txt:2:24\n"
+        " 8160  3:6:0          note-on A5 (69)                    72  432     meter.txt:2:26\n"
+        " 8592  3:6:432        note-off A5 (69)                  100          meter.txt:2:26\n"
+        " 8640  4:1:0          note-on C5 (60)                    72  432     meter.txt:2:14\n"
+        " 9072  4:1:432        note-off C5 (60)                  100          meter.txt:2:14\n"
+        " 9120  4:2:0          note-on D5 (62)                    72  432     meter.txt:2:18\n"
+        " 9552  4:2:432        note-off D5 (62)                  100          meter.txt:2:18\n"
+        " 9600  4:3:0          note-on E5 (64)                    72  432     meter.txt:2:20\n"
+        "10032  4:3:432        note-off E5 (64)                  100          meter.txt:2:20\n"
+        "10080  4:4:0          note-on F5 (65)                    72  432     meter.txt:2:22\n"
+        "10512  4:4:432        note-off F5 (65)                  100          meter.txt:2:22\n"
+        "10560  4:5:0          note-on G5 (67)                    72  432     meter.txt:2:24\n"
+        "10992  4:5:432        note-off G5 (67)                  100          meter.txt:2:24\n"
+        "11040  4:6:0          note-on A5 (69)                    72  432     meter.txt:2:26\n"
+        "11472  4:6:432        note-off A5 (69)                  100          meter.txt:2:26\n"
+        "11522  5:1:2          end of track                                   -\n");
+    const RunResult cut = RunProgram(directory.GetPath(), Events,
+                                     {"--from-bar", "4", "--format=midicsv", "meter.txt"});
+    EXPECT_EQ(cut.Status, 0);
+    EXPECT_EQ(cut.Out, "0, 0, Header, 1, 1, 960\n"
+                       "1, 0, Start_track\n"
+                       "1, 0, Key_signature, 1, \"major\"\n"
+                       "1, 0, Time_signature, 6, 3, 12, 8\n"
+                       "1, 0, Control_c, 0, 64, 127\n"
+                       "1, 0, Pitch_bend_c, 0, 8292\n"
+                       "1, 0, Note_on_c, 0, 60, 72\n"
+                       "1, 432, Note_off_c, 0, 60, 100\n"
+                       "1, 480, Note_on_c, 0, 62, 72\n"
+                       "1, 912, Note_off_c, 0, 62, 100\n"
+                       "1, 960, Note_on_c, 0, 64, 72\n"
+                       "1, 1392, Note_off_c, 0, 64, 100\n"
+                       "1, 1440, Note_on_c, 0, 65, 72\n"
+                       "1, 1872, Note_off_c, 0, 65, 100\n"
+                       "1, 1920, Note_on_c, 0, 67, 72\n"
+                       "1, 2352, Note_off_c, 0, 67, 100\n"
+                       "1, 2400, Note_on_c, 0, 69, 72\n"
+                       "1, 2832, Note_off_c, 0, 69, 100\n"
+                       "1, 2882, End_track\n"
+                       "0, 0, End_of_file\n");
 }
 
 TEST(EventsEndToEndTest, MidicsvFormIsWhatMidicsvPrintsForTonarcsFile) {
