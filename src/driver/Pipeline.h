@@ -4,6 +4,7 @@
 #include "ir/IR.h"
 #include "source_map/SourceMap.h"
 
+#include <exception>
 #include <optional>
 #include <string>
 
