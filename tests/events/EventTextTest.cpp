@@ -6,8 +6,8 @@ namespace TONARC::Events {
 namespace {
 
 TEST(EventTextTest, KeysAreSpeltAsTheLanguageWritesThem) {
-    const std::pair<int, const char*> Cases[] = {
-        {60, "C5"}, {61, "Cs5"}, {70, "As5"}, {59, "B4"}, {0, "C0"}, {127, "G10"}};
+    const std::pair<int, const char*> Cases[] = {{60, "C5"}, {61, "Cs5"}, {70, "As5"},
+                                                 {59, "B4"}, {0, "C0"},   {127, "G10"}};
     for (const auto& [key, name] : Cases) {
         EXPECT_EQ(NoteName(key), name) << key;
     }
@@ -15,9 +15,9 @@ TEST(EventTextTest, KeysAreSpeltAsTheLanguageWritesThem) {
 
 TEST(EventTextTest, LengthsThatAreNoteValuesAreNamed) {
     const std::pair<int, const char*> Cases[] = {
-        {3840, "1/1"},      {960, "1/4"},   {30, "1/128"},         {1440, "1/4."},
-        {2880, "1/2."},     {1680, "1/4.."}, {640, "1/4 triplet"}, {320, "1/8 triplet"},
-        {1280, "1/2 triplet"}};
+        {3840, "1/1"},        {960, "1/4"},         {30, "1/128"},
+        {1440, "1/4."},       {2880, "1/2."},       {1680, "1/4.."},
+        {640, "1/4 triplet"}, {320, "1/8 triplet"}, {1280, "1/2 triplet"}};
     for (const auto& [ticks, name] : Cases) {
         EXPECT_EQ(NoteValueName(ticks, 960), name) << ticks;
     }

@@ -17,8 +17,7 @@ std::string ProgramOutput(const MIDI::MIDIFile& file) {
     const int descriptor = ::mkstemp(name);
     EXPECT_GE(descriptor, 0);
     const std::vector<std::uint8_t> bytes = MIDIWriter::WriteMIDI(file);
-    EXPECT_EQ(::write(descriptor, bytes.data(), bytes.size()),
-              static_cast<ssize_t>(bytes.size()));
+    EXPECT_EQ(::write(descriptor, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     ::close(descriptor);
     std::string output;
     if (FILE* pipe = ::popen(("midicsv " + std::string(name)).c_str(), "r")) {
@@ -43,27 +42,26 @@ TEST(MIDICSVTest, RecordsAreThoseTheMidicsvProgramPrints) {
     using namespace MIDI;
     MIDIFile file;
     file.Tracks.resize(3);
-    file.Tracks[0].Events = {
-        {0, Meta(0x00, {0x01, 0x02})},
-        {0, Meta(0x01, {'s', 'a', 'y', ' ', '"', 'h', 'i', '"', '\\', '\t', 0x7F, 0x85, 0xA0,
-                        0xC3, 0xA9})},
-        {0, Meta(0x02, {'c'})},
-        {0, Meta(0x03, {'T', 'u', 'n', 'e'})},
-        {0, Meta(0x04, {'i'})},
-        {0, Meta(0x05, {'l'})},
-        {0, Meta(0x06, {'m'})},
-        {0, Meta(0x07, {'q'})},
-        {0, Meta(0x20, {3})},
-        {0, Meta(0x21, {1})},
-        {0, Meta(0x51, {0x07, 0xA1, 0x20})},
-        {0, Meta(0x54, {1, 2, 3, 4, 5})},
-        {0, Meta(0x58, {6, 3, 24, 8})},
-        {0, Meta(0x59, {0xFD, 1})},
-        {0, Meta(0x59, {2, 0})},
-        {10, Meta(0x7F, {0, 1, 2})},
-        {10, Meta(0x60, {9, 8})},
-        {5, SysExEvent{{0x7E, 0x7F, 0x09, 0x01}}},
-        {50, Meta(0x2F, {})}};
+    file.Tracks[0].Events = {{0, Meta(0x00, {0x01, 0x02})},
+                             {0, Meta(0x01, {'s', 'a', 'y', ' ', '"', 'h', 'i', '"', '\\', '\t',
+                                             0x7F, 0x85, 0xA0, 0xC3, 0xA9})},
+                             {0, Meta(0x02, {'c'})},
+                             {0, Meta(0x03, {'T', 'u', 'n', 'e'})},
+                             {0, Meta(0x04, {'i'})},
+                             {0, Meta(0x05, {'l'})},
+                             {0, Meta(0x06, {'m'})},
+                             {0, Meta(0x07, {'q'})},
+                             {0, Meta(0x20, {3})},
+                             {0, Meta(0x21, {1})},
+                             {0, Meta(0x51, {0x07, 0xA1, 0x20})},
+                             {0, Meta(0x54, {1, 2, 3, 4, 5})},
+                             {0, Meta(0x58, {6, 3, 24, 8})},
+                             {0, Meta(0x59, {0xFD, 1})},
+                             {0, Meta(0x59, {2, 0})},
+                             {10, Meta(0x7F, {0, 1, 2})},
+                             {10, Meta(0x60, {9, 8})},
+                             {5, SysExEvent{{0x7E, 0x7F, 0x09, 0x01}}},
+                             {50, Meta(0x2F, {})}};
     file.Tracks[1].Events = {{0, NoteOnEvent{1, {1, 5}, 72}},
                              {864, NoteOffEvent{1, {1, 5}, 100}},
                              {0, PolyphonicAftertouchEvent{1, {2, 5}, 40}},

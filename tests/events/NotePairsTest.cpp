@@ -16,8 +16,10 @@ PlacedEvent Off(std::int64_t tick, int key, std::uint64_t line) {
 // the later note ends first; without a matching source the earliest note ends; a note-on
 // with velocity 0 ends a note; an unmatched note-off ends nothing.
 TEST(NotePairsTest, ANoteOffEndsTheNoteOfItsSource) {
-    const PlacedTrack track{On(0, 60, 1),   On(10, 60, 2),  Off(20, 60, 2), Off(30, 60, 1),
-                            On(40, 62, 3),  Off(50, 62, 4), On(60, 64, 5),  On(70, 64, 5, 0),
+    const PlacedTrack track{On(0, 60, 1),   On(10, 60, 2),
+                            Off(20, 60, 2), Off(30, 60, 1),
+                            On(40, 62, 3),  Off(50, 62, 4),
+                            On(60, 64, 5),  On(70, 64, 5, 0),
                             Off(80, 65, 6), {90, MIDI::MetaEvent{}, {}}};
     EXPECT_EQ(PairNotes(track),
               (std::vector<std::size_t>{3, 2, 1, 0, 5, 4, 7, 6, NoPartner, NoPartner}));

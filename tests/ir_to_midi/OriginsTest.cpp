@@ -11,8 +11,7 @@
 namespace TONARC::IR2MIDI::Testing {
 namespace {
 
-IR::BlockElement NoteAt(int time, int key, int duration, std::uint64_t line,
-                        std::uint64_t column) {
+IR::BlockElement NoteAt(int time, int key, int duration, std::uint64_t line, std::uint64_t column) {
     return IR::Event{time, IR::Note{{key % 12, key / 12}, 72, duration, 100, {line, column}}};
 }
 
@@ -22,7 +21,8 @@ std::vector<std::string> WithOrigins(const MIDI::MIDITrack& track,
     std::vector<std::string> lines = Describe(track);
     EXPECT_EQ(lines.size(), origins.size());
     for (std::size_t i = 0; i < lines.size() && i < origins.size(); ++i) {
-        lines[i] += " @" + std::to_string(origins[i].Line) + ":" + std::to_string(origins[i].Column);
+        lines[i] +=
+            " @" + std::to_string(origins[i].Line) + ":" + std::to_string(origins[i].Column);
     }
     return lines;
 }
@@ -34,9 +34,8 @@ std::vector<std::string> WithOrigins(const MIDI::MIDITrack& track,
 TEST(OriginsTest, EveryEventOfTheFileHasTheSourceThatMadeIt) {
     ModuleBuilder b;
     const auto inner = b.AddBlock({NoteAt(0, 64, 100, 3, 7), Rest(100, 0)});
-    const auto phrase =
-        b.AddBlock({NoteAt(0, 60, 500, 2, 5), NoteAt(0, 67, 200, 2, 9), IR::BlockReference{inner},
-                    Rest(400, 0)});
+    const auto phrase = b.AddBlock({NoteAt(0, 60, 500, 2, 5), NoteAt(0, 67, 200, 2, 9),
+                                    IR::BlockReference{inner}, Rest(400, 0)});
     b.AddComposition("Intro").Statements = {Command("tempo", {{120, {}}}, 8, 4)};
     b.AddComposition("Main").Statements = {Insert("Intro", 10),
                                            TrackList({Track(0, {phrase, phrase})}),
