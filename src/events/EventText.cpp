@@ -1,5 +1,7 @@
 #include "EventText.h"
 
+#include "syntax_tree/Overloaded.h"
+
 #include <array>
 #include <cstdio>
 #include <variant>
@@ -7,9 +9,6 @@
 namespace TONARC::Events {
 
 namespace {
-
-template <typename... Fs> struct Overloaded : Fs... { using Fs::operator()...; };
-template <typename... Fs> Overloaded(Fs...) -> Overloaded<Fs...>;
 
 const std::array<const char*, 12> PitchNames = {"C",  "Cs", "D",  "Ds", "E",  "F",
                                                 "Fs", "G",  "Gs", "A",  "As", "B"};

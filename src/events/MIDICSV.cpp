@@ -1,5 +1,7 @@
 #include "MIDICSV.h"
 
+#include "syntax_tree/Overloaded.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -8,9 +10,6 @@
 namespace TONARC::Events {
 
 namespace {
-
-template <typename... Fs> struct Overloaded : Fs... { using Fs::operator()...; };
-template <typename... Fs> Overloaded(Fs...) -> Overloaded<Fs...>;
 
 // Quotes doubled, backslashes doubled, and bytes that are no graphic Latin-1 character as
 // three octal digits.

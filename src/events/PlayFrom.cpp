@@ -1,6 +1,7 @@
 #include "PlayFrom.h"
 
 #include "NotePairs.h"
+#include "syntax_tree/Overloaded.h"
 
 #include <algorithm>
 #include <map>
@@ -13,9 +14,6 @@ namespace {
 
 constexpr std::int64_t EndOfTrackDelay = 50;
 constexpr std::uint8_t EndOfTrack = 0x2F;
-
-template <typename... Fs> struct Overloaded : Fs... { using Fs::operator()...; };
-template <typename... Fs> Overloaded(Fs...) -> Overloaded<Fs...>;
 
 // What a setting sets, so that a later one of the same kind replaces it; kind -1 for an
 // event that sets nothing.
@@ -37,7 +35,19 @@ SettingKey SettingOf(const MIDI::MIDIEvent& event) {
                               const bool kept = type == 0x51 || type == 0x58 || type == 0x59;
                               return SettingKey{kept ? 3 : -1, 0, type};
                           },
-                          [](const auto&) {
+                          [](const MIDI::NoteOffEvent&) {
+                              return SettingKey{-1, 0, 0};
+                          },
+                          [](const MIDI::NoteOnEvent&) {
+                              return SettingKey{-1, 0, 0};
+                          },
+                          [](const MIDI::PolyphonicAftertouchEvent&) {
+                              return SettingKey{-1, 0, 0};
+                          },
+                          [](const MIDI::ChannelAftertouchEvent&) {
+                              return SettingKey{-1, 0, 0};
+                          },
+                          [](const MIDI::SysExEvent&) {
                               return SettingKey{-1, 0, 0};
                           },
                       },

@@ -3,6 +3,7 @@
 #include "BarClock.h"
 #include "EventText.h"
 #include "NotePairs.h"
+#include "syntax_tree/Overloaded.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -14,9 +15,6 @@ namespace {
 
 // Fields keep the order they are written in, as the schema lists them.
 using json = nlohmann::ordered_json;
-
-template <typename... Fs> struct Overloaded : Fs... { using Fs::operator()...; };
-template <typename... Fs> Overloaded(Fs...) -> Overloaded<Fs...>;
 
 bool Before(const Message::SourceLocation& a, const Message::SourceLocation& b) {
     return a.Line < b.Line || (a.Line == b.Line && a.Column < b.Column);
