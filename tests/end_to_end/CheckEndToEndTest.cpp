@@ -1,10 +1,9 @@
 #include "../driver/TempDirectory.h"
+#include "Fixtures.h"
+#include "RunProgram.h"
 
-#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 // tonarc-check run as a user runs it, beside tonarc on the same sources.
 namespace TONARC::EndToEnd {
@@ -15,63 +14,11 @@ using Driver::Testing::ReadBytes;
 using Driver::Testing::TempDirectory;
 using Driver::Testing::WriteBytes;
 
-struct RunResult {
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-};
-
-// Runs a program in the directory with standard output and error each sent to a file.
-RunResult RunIn(const fs::path& directory, const std::string& program,
-                const std::vector<std::string>& arguments) {
-    const fs::path outPath =
-        fs::temp_directory_path() / ("tonarc-check-out-" + std::to_string(::getpid()));
-    const fs::path errPath =
-        fs::temp_directory_path() / ("tonarc-check-err-" + std::to_string(::getpid()));
-    std::vector<std::string> argv{program};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<char*> pointers;
-    for (auto& a : argv) {
-        pointers.push_back(a.data());
-    }
-    pointers.push_back(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out < 0 || err < 0 || ::chdir(directory.c_str()) != 0 || ::dup2(out, 1) < 0 ||
-            ::dup2(err, 2) < 0) {
-            ::_exit(127);
-        }
-        ::execv(program.c_str(), pointers.data());
-        ::_exit(127);
-    }
-    RunResult result;
-    int status = 0;
-    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) {
-        result.Status = WEXITSTATUS(status);
-    }
-    result.Out = ReadBytes(outPath.string());
-    result.Err = ReadBytes(errPath.string());
-    fs::remove(outPath);
-    fs::remove(errPath);
-    return result;
-}
-
 RunResult Check(const TempDirectory& directory, const std::vector<std::string>& arguments) {
-    return RunIn(directory.GetPath(), TONARC_CHECK_EXECUTABLE, arguments);
+    return RunProgram(directory.GetPath(), TONARC_CHECK_EXECUTABLE, arguments);
 }
 RunResult Tonarc(const TempDirectory& directory, const std::vector<std::string>& arguments) {
-    return RunIn(directory.GetPath(), TONARC_EXECUTABLE, arguments);
-}
-
-std::vector<std::string> FilesIn(const TempDirectory& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory.GetPath())) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    return RunProgram(directory.GetPath(), TONARC_EXECUTABLE, arguments);
 }
 
 struct MistakeCase {
@@ -378,7 +325,7 @@ TEST(CheckEndToEndTest, EachMistakeGetsItsPlaceAndHelpWhileTonarcStaysAsItWas) {
         EXPECT_EQ(check.Status, 1);
         EXPECT_EQ(check.Out, "");
         EXPECT_EQ(check.Err, c.CheckErr);
-        EXPECT_EQ(FilesIn(directory), std::vector<std::string>{"song.txt"});
+        EXPECT_EQ(Listing(directory.GetPath()), std::vector<std::string>{"song.txt"});
     }
 }
 
@@ -465,7 +412,7 @@ TEST(CheckEndToEndTest, WarningsFireOnTheirCasesAndEachCanBeTurnedOff) {
       |        ^~~~~
 help: name it in a track block, `0 { Spare; }`, or remove it
 )");
-    EXPECT_EQ(FilesIn(directory), std::vector<std::string>{"song.txt"});
+    EXPECT_EQ(Listing(directory.GetPath()), std::vector<std::string>{"song.txt"});
 }
 
 TEST(CheckEndToEndTest, WarningsAreSilentOnTheExamplesAndFixtures) {
@@ -573,7 +520,8 @@ TEST(CheckEndToEndTest, ExitStatuses) {
     const RunResult usage = Check(directory, {});
     EXPECT_EQ(usage.Status, 0);
     EXPECT_EQ(usage.Out.rfind("Usage: tonarc-check [<options>...] <input_file>...\n", 0), 0u);
-    EXPECT_EQ(FilesIn(directory), (std::vector<std::string>{"bad.txt", "good.txt", "warn.txt"}));
+    EXPECT_EQ(Listing(directory.GetPath()),
+              (std::vector<std::string>{"bad.txt", "good.txt", "warn.txt"}));
 }
 
 TEST(CheckEndToEndTest, JSONLinesFollowTheSchema) {
@@ -605,9 +553,9 @@ TEST(CheckEndToEndTest, JSONLinesFollowTheSchema) {
         std::string::npos);
 
     WriteBytes(directory / "diagnostics.jsonl", result.Out);
-    const RunResult valid =
-        RunIn(directory.GetPath(), "/usr/bin/python3",
-              {TONARC_VALIDATE_JSON_SCRIPT, TONARC_CHECK_SCHEMA, directory / "diagnostics.jsonl"});
+    const RunResult valid = RunProgram(
+        directory.GetPath(), "/usr/bin/python3",
+        {TONARC_VALIDATE_JSON_SCRIPT, TONARC_CHECK_SCHEMA, directory / "diagnostics.jsonl"});
     EXPECT_EQ(valid.Status, 0) << valid.Out << valid.Err;
     EXPECT_EQ(valid.Out, std::to_string(lines) + " objects\n");
 

@@ -1,11 +1,9 @@
 #include "../driver/TempDirectory.h"
+#include "Fixtures.h"
+#include "RunProgram.h"
 
-#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace TONARC::EndToEnd {
 namespace {
@@ -16,80 +14,23 @@ using Driver::Testing::TempDirectory;
 using Driver::Testing::WriteBytes;
 
 const std::string Executable = TONARC_EXECUTABLE;
-const std::string DataDirectory = TONARC_END_TO_END_DATA;
-
-struct RunResult {
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-};
-
-// Runs a program in the directory with standard output and error each sent to a file.
-RunResult RunIn(const fs::path& directory, const std::string& program,
-                const std::vector<std::string>& arguments) {
-    const fs::path outPath = directory / ".stdout";
-    const fs::path errPath = directory / ".stderr";
-    std::vector<std::string> argv{program};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<char*> pointers;
-    for (auto& a : argv) {
-        pointers.push_back(a.data());
-    }
-    pointers.push_back(nullptr);
-
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out < 0 || err < 0 || ::chdir(directory.c_str()) != 0 || ::dup2(out, 1) < 0 ||
-            ::dup2(err, 2) < 0) {
-            ::_exit(127);
-        }
-        ::execv(program.c_str(), pointers.data());
-        ::_exit(127);
-    }
-    RunResult result;
-    int status = 0;
-    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) {
-        result.Status = WEXITSTATUS(status);
-    }
-    result.Out = ReadBytes(outPath.string());
-    result.Err = ReadBytes(errPath.string());
-    fs::remove(outPath);
-    fs::remove(errPath);
-    return result;
-}
 
 RunResult Tonarc(const TempDirectory& directory, const std::vector<std::string>& arguments) {
-    return RunIn(directory.GetPath(), Executable, arguments);
+    return RunProgram(directory.GetPath(), Executable, arguments);
 }
 
-// What mido reads back from a MIDI file: a summary line for the file and one per track.
-std::string ReadBack(const std::string& midiPath) {
+// What a script of this folder prints for a MIDI file it reads with mido.
+std::string ReadWithMido(const char* script, const std::string& midiPath) {
     TempDirectory scratch;
-    const RunResult result = RunIn(scratch.GetPath(), "/usr/bin/python3",
-                                   {TONARC_READ_MIDI_SCRIPT, fs::absolute(midiPath).string()});
+    const RunResult result = RunProgram(scratch.GetPath(), "/usr/bin/python3",
+                                        {script, fs::absolute(midiPath).string()});
     EXPECT_EQ(result.Status, 0) << result.Err;
     return result.Out;
 }
 
-// Bytes written as hex pairs; "#" starts a comment that runs to the end of the line.
-std::string ReadHexFixture(const std::string& name) {
-    std::istringstream lines(ReadBytes(DataDirectory + "/" + name));
-    std::string bytes;
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream words(line.substr(0, line.find('#')));
-        std::string word;
-        while (words >> word) {
-            bytes.push_back(static_cast<char>(std::stoi(word, nullptr, 16)));
-        }
-    }
-    return bytes;
-}
-
-void CopyFixture(const std::string& name, const std::string& destination) {
-    fs::copy_file(DataDirectory + "/" + name, destination, fs::copy_options::overwrite_existing);
+// What mido reads back from a MIDI file: a summary line for the file and one per track.
+std::string ReadBack(const std::string& midiPath) {
+    return ReadWithMido(TONARC_READ_MIDI_SCRIPT, midiPath);
 }
 
 const std::string UsageStart = "Usage: tonarc [<options>...] <input_file> [<output_file>]\n\n"
@@ -288,11 +229,7 @@ TEST(EndToEndTest, EveryExampleSongCompilesAndReadsBack) {
 
 // Every event of a MIDI file as mido reads it, one line each with its absolute tick.
 std::string ReadEvents(const std::string& midiPath) {
-    TempDirectory scratch;
-    const RunResult result = RunIn(scratch.GetPath(), "/usr/bin/python3",
-                                   {TONARC_READ_EVENTS_SCRIPT, fs::absolute(midiPath).string()});
-    EXPECT_EQ(result.Status, 0) << result.Err;
-    return result.Out;
+    return ReadWithMido(TONARC_READ_EVENTS_SCRIPT, midiPath);
 }
 
 // A 64-bit FNV-1a checksum, enough to tell two files apart.
@@ -308,7 +245,7 @@ std::uint64_t Checksum(const std::string& bytes) {
 // swing and attributes: sources without them must compile to exactly the same files.
 TEST(EndToEndTest, SongsWithoutTheNewCommandsCompileToTheSameBytes) {
     const fs::path examples = TONARC_EXAMPLES;
-    const fs::path data = DataDirectory;
+    const fs::path data = DataDirectory();
     struct Case {
         fs::path Source;
         std::size_t Size;

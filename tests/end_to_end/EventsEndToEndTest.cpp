@@ -1,4 +1,5 @@
 #include "../driver/TempDirectory.h"
+#include "Fixtures.h"
 #include "RunProgram.h"
 
 #include <filesystem>
@@ -14,13 +15,8 @@ using Driver::Testing::WriteBytes;
 
 const std::string Tonarc = TONARC_EXECUTABLE;
 const std::string Events = TONARC_EVENTS_EXECUTABLE;
-const std::string DataDirectory = TONARC_END_TO_END_DATA;
 const std::string Scripts = TONARC_END_TO_END_SCRIPTS;
 const std::string Python = "/usr/bin/python3";
-
-void CopyFixture(const std::string& name, const std::string& destination) {
-    fs::copy_file(DataDirectory + "/" + name, destination, fs::copy_options::overwrite_existing);
-}
 
 // Every example song and the fixtures that compile, by absolute path.
 std::vector<std::string> Songs() {
@@ -30,7 +26,7 @@ std::vector<std::string> Songs() {
     }
     for (const char* name :
          {"events.txt", "meter.txt", "play-from.txt", "song.txt", "song-utf16.txt"}) {
-        songs.push_back(DataDirectory + "/" + name);
+        songs.push_back((DataDirectory() / name).string());
     }
     return songs;
 }
@@ -228,12 +224,13 @@ TEST(EventsEndToEndTest, StandardInputAndStandardOutput) {
     CopyFixture("play-from.txt", directory / "play.txt");
     ASSERT_EQ(RunProgram(directory.GetPath(), Tonarc, {"play.txt"}).Status, 0);
     const RunResult piped =
-        RunProgram(directory.GetPath(), Events, {"-", "-o", "-"}, directory / "play.txt");
+        RunProgram(directory.GetPath(), Events, {"-", "-o", "-"}, {directory / "play.txt"});
     EXPECT_EQ(piped.Status, 0);
     EXPECT_EQ(piped.Err, "");
     EXPECT_EQ(piped.Out, ReadBytes(directory / "play.mid"));
 
-    const RunResult listed = RunProgram(directory.GetPath(), Events, {"-"}, directory / "play.txt");
+    const RunResult listed =
+        RunProgram(directory.GetPath(), Events, {"-"}, {directory / "play.txt"});
     EXPECT_EQ(listed.Status, 0);
     EXPECT_NE(listed.Out.find("note-on C5 (60)                 72  864     <stdin>:1:16\n"),
               std::string::npos)
@@ -241,7 +238,7 @@ TEST(EventsEndToEndTest, StandardInputAndStandardOutput) {
 
     // A source from standard input is named so in its messages.
     WriteBytes(directory / "bad.txt", "phrase P { C }");
-    const RunResult bad = RunProgram(directory.GetPath(), Events, {"-"}, directory / "bad.txt");
+    const RunResult bad = RunProgram(directory.GetPath(), Events, {"-"}, {directory / "bad.txt"});
     EXPECT_EQ(bad.Status, 1);
     EXPECT_EQ(bad.Err.rfind("<stdin>(1): ", 0), 0u) << bad.Err;
 }
@@ -312,7 +309,7 @@ TEST(EventsEndToEndTest, ItsOwnCommandLineErrorsEndWithStatusTwo) {
         EXPECT_EQ(result.Status, c.Status);
         EXPECT_EQ(result.Out, c.Out);
         EXPECT_EQ(result.Err, "");
-        EXPECT_EQ(ReadBytes(directory / "play.txt"), ReadBytes(DataDirectory + "/play-from.txt"));
+        EXPECT_EQ(ReadBytes(directory / "play.txt"), ReadBytes(DataDirectory() / "play-from.txt"));
     }
     TempDirectory directory;
     const RunResult usage = RunProgram(directory.GetPath(), Events, {});

@@ -1,16 +1,13 @@
 #include "../driver/TempDirectory.h"
+#include "Fixtures.h"
+#include "RunProgram.h"
 
-#include <chrono>
-#include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 // tonarc against a machine that does not cooperate: endless or huge input, a full disk, links,
@@ -25,93 +22,19 @@ using Driver::Testing::TempDirectory;
 using Driver::Testing::WriteBytes;
 
 const std::string Executable = TONARC_EXECUTABLE;
-const std::string DataDirectory = TONARC_END_TO_END_DATA;
 
-enum class StandardOutput { File, Full, Closed };
-
-struct RunResult {
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-    double Seconds = 0;
-    long PeakKiB = 0;
-};
-
-// Runs tonarc in the directory, killed after the timeout; standard error goes to a file, and
-// standard output too unless it is /dev/full or closed.
+// Runs tonarc in the directory, killed after a minute.
 RunResult RunTonarc(const fs::path& directory, const std::vector<std::string>& arguments,
                     StandardOutput standardOutput, rlim_t addressSpace) {
-    const fs::path outPath = directory / ".stdout";
-    const fs::path errPath = directory / ".stderr";
-    std::vector<std::string> argv{Executable};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<char*> pointers;
-    for (auto& a : argv) {
-        pointers.push_back(a.data());
+    RunOptions options;
+    options.Output = standardOutput;
+    options.AddressSpace = addressSpace;
+    options.TimeoutSeconds = 60;
+    const RunResult result = RunProgram(directory, Executable, arguments, options);
+    if (result.TimedOut) {
+        ADD_FAILURE() << "killed after 60 s";
     }
-    pointers.push_back(nullptr);
-
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int out = standardOutput == StandardOutput::Full
-                            ? ::open("/dev/full", O_WRONLY)
-                            : ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out < 0 || err < 0 || ::chdir(directory.c_str()) != 0 || ::dup2(out, 1) < 0 ||
-            ::dup2(err, 2) < 0) {
-            ::_exit(127);
-        }
-        if (standardOutput == StandardOutput::Closed) {
-            ::close(1);
-        }
-        ::close(out);
-        ::close(err);
-        ::umask(022);
-        const rlimit limit{addressSpace, addressSpace};
-        if (addressSpace != RLIM_INFINITY && ::setrlimit(RLIMIT_AS, &limit) != 0) {
-            ::_exit(127);
-        }
-        ::execv(Executable.c_str(), pointers.data());
-        ::_exit(127);
-    }
-    RunResult result;
-    int status = 0;
-    rusage usage{};
-    for (;;) {
-        const pid_t done = ::wait4(child, &status, WNOHANG, &usage);
-        if (done == child) {
-            break;
-        }
-        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(60)) {
-            ::kill(child, SIGKILL);
-            ::wait4(child, &status, 0, &usage);
-            ADD_FAILURE() << "killed after 60 s";
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    result.Seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    result.PeakKiB = usage.ru_maxrss;
-    if (WIFEXITED(status)) {
-        result.Status = WEXITSTATUS(status);
-    }
-    result.Out = ReadBytes(outPath.string());
-    result.Err = ReadBytes(errPath.string());
-    fs::remove(outPath);
-    fs::remove(errPath);
     return result;
-}
-
-// The names in the directory, sorted, without the captured output.
-std::vector<std::string> Listing(const fs::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // A small filesystem of its own, mounted for one case: a full disk that no other test shares.
@@ -167,7 +90,7 @@ void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.What; }
 void NoFile(const fs::path&) {}
 
 void SongIn(const fs::path& directory) {
-    fs::copy_file(DataDirectory + "/song.txt", directory / "song.txt");
+    fs::copy_file(DataDirectory() / "song.txt", directory / "song.txt");
 }
 
 void BigSongIn(const fs::path& directory) { WriteBytes(directory / "big.txt", BigSong); }

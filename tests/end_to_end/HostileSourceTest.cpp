@@ -2,19 +2,14 @@
 // MIDI file cannot hold: each ends in time, within an address-space limit, with one message.
 
 #include "../driver/TempDirectory.h"
+#include "RunProgram.h"
 
-#include <chrono>
-#include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace TONARC::EndToEnd {
@@ -43,57 +38,12 @@ constexpr double Slowdown = 15;
 
 constexpr rlim_t AddressSpaceLimit = rlim_t{4} << 30;
 
-struct LimitedRun {
-    int Status = -1;
-    bool TimedOut = false;
-    std::string Out;
-    std::string Err;
-    // The most memory the process held, in KiB.
-    long PeakKiB = 0;
-};
-
 // Runs tonarc in the directory under the address-space limit, and kills it at the deadline.
-LimitedRun RunLimited(const TempDirectory& directory, const std::string& input, double seconds) {
-    const fs::path outPath = directory.GetPath() / ".stdout";
-    const fs::path errPath = directory.GetPath() / ".stderr";
-    std::string program = Executable;
-    std::string argument = input;
-    char* argv[] = {program.data(), argument.data(), nullptr};
-
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const rlimit limit{AddressSpaceLimit, AddressSpaceLimit};
-        if (out < 0 || err < 0 || ::chdir(directory.GetPath().c_str()) != 0 || ::dup2(out, 1) < 0 ||
-            ::dup2(err, 2) < 0 || (!Sanitized && ::setrlimit(RLIMIT_AS, &limit) != 0)) {
-            ::_exit(127);
-        }
-        ::execv(program.c_str(), argv);
-        ::_exit(127);
-    }
-    LimitedRun result;
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds * Slowdown);
-    int status = 0;
-    pid_t done = 0;
-    rusage usage{};
-    while (child > 0 && (done = ::wait4(child, &status, WNOHANG, &usage)) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(child, SIGKILL);
-            ::wait4(child, &status, 0, &usage);
-            result.TimedOut = true;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (!result.TimedOut && done == child && WIFEXITED(status)) {
-        result.Status = WEXITSTATUS(status);
-    }
-    result.PeakKiB = usage.ru_maxrss;
-    result.Out = ReadBytes(outPath.string());
-    result.Err = ReadBytes(errPath.string());
-    return result;
+RunResult RunLimited(const TempDirectory& directory, const std::string& input, double seconds) {
+    RunOptions options;
+    options.AddressSpace = Sanitized ? RLIM_INFINITY : AddressSpaceLimit;
+    options.TimeoutSeconds = seconds * Slowdown;
+    return RunProgram(directory.GetPath(), Executable, {input}, options);
 }
 
 // Compositions C0 to C<levels - 1> each insert the next one twice; the last holds the leaf.
@@ -243,7 +193,7 @@ TEST_P(HostileSourceTest, EndsInTimeWithOneMessage) {
     }
     TempDirectory directory;
     WriteBytes(directory / "h.txt", c.Source());
-    const LimitedRun run = RunLimited(directory, "h.txt", c.Seconds);
+    const RunResult run = RunLimited(directory, "h.txt", c.Seconds);
     EXPECT_FALSE(run.TimedOut);
     EXPECT_EQ(run.Status, c.Status);
     EXPECT_EQ(run.Out, "");
@@ -283,7 +233,7 @@ TEST(HostileSourceWrittenTest, WhatMakesNothingCostsNothing) {
         const std::string composition = "\ncomposition Main { tracks { 0 { P; } } }\n";
         WriteBytes(directory / "h.txt", c.Source + composition);
         WriteBytes(directory / "plain.txt", c.Plain + composition);
-        const LimitedRun run = RunLimited(directory, "h.txt", 1);
+        const RunResult run = RunLimited(directory, "h.txt", 1);
         EXPECT_FALSE(run.TimedOut);
         EXPECT_EQ(run.Status, 0);
         EXPECT_EQ(run.Out + run.Err, "");
@@ -312,7 +262,7 @@ TEST(HostileSourceWrittenTest, TheLimitsThemselvesAreWritten) {
         SCOPED_TRACE(c.What);
         TempDirectory directory;
         WriteBytes(directory / "h.txt", c.Source);
-        const LimitedRun run = RunLimited(directory, "h.txt", 2);
+        const RunResult run = RunLimited(directory, "h.txt", 2);
         EXPECT_EQ(run.Status, 0);
         EXPECT_EQ(run.Out + run.Err, "");
         const std::string bytes = ReadBytes(directory / "h.mid");

@@ -2,16 +2,21 @@
 
 #include "../driver/TempDirectory.h"
 
+#include <chrono>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace TONARC::EndToEnd {
 
 RunResult RunProgram(const std::filesystem::path& directory, const std::string& program,
-                     const std::vector<std::string>& arguments, const std::string& inputPath) {
-    const auto outPath = directory / ".stdout";
-    const auto errPath = directory / ".stderr";
+                     const std::vector<std::string>& arguments, const RunOptions& options) {
+    const Driver::Testing::TempDirectory capture;
+    const auto outPath = capture.GetPath() / "stdout";
+    const auto errPath = capture.GetPath() / "stderr";
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<char*> pointers;
@@ -20,13 +25,28 @@ RunResult RunProgram(const std::filesystem::path& directory, const std::string& 
     }
     pointers.push_back(nullptr);
 
+    const auto start = std::chrono::steady_clock::now();
     const pid_t child = ::fork();
     if (child == 0) {
-        const int in = ::open(inputPath.empty() ? "/dev/null" : inputPath.c_str(), O_RDONLY);
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int in =
+            ::open(options.InputPath.empty() ? "/dev/null" : options.InputPath.c_str(), O_RDONLY);
+        const int out = options.Output == StandardOutput::Full
+                            ? ::open("/dev/full", O_WRONLY)
+                            : ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || out < 0 || err < 0 || ::chdir(directory.c_str()) != 0 || ::dup2(in, 0) < 0 ||
             ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) {
+            ::_exit(127);
+        }
+        if (options.Output == StandardOutput::Closed) {
+            ::close(1);
+        }
+        ::close(in);
+        ::close(out);
+        ::close(err);
+        ::umask(022);
+        const rlimit limit{options.AddressSpace, options.AddressSpace};
+        if (options.AddressSpace != RLIM_INFINITY && ::setrlimit(RLIMIT_AS, &limit) != 0) {
             ::_exit(127);
         }
         ::execv(program.c_str(), pointers.data());
@@ -34,13 +54,30 @@ RunResult RunProgram(const std::filesystem::path& directory, const std::string& 
     }
     RunResult result;
     int status = 0;
-    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+    rusage usage{};
+    pid_t done = -1;
+    if (child > 0 && options.TimeoutSeconds <= 0) {
+        done = ::wait4(child, &status, 0, &usage);
+    }
+    const auto deadline = start + std::chrono::duration<double>(options.TimeoutSeconds);
+    while (child > 0 && options.TimeoutSeconds > 0 &&
+           (done = ::wait4(child, &status, WNOHANG, &usage)) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::wait4(child, &status, 0, &usage);
+            result.TimedOut = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    result.Seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.PeakKiB = usage.ru_maxrss;
+    if (!result.TimedOut && done == child && WIFEXITED(status)) {
         result.Status = WEXITSTATUS(status);
     }
-    result.Out = Driver::Testing::ReadBytes(outPath.string());
-    result.Err = Driver::Testing::ReadBytes(errPath.string());
-    std::filesystem::remove(outPath);
-    std::filesystem::remove(errPath);
+    result.Out = Driver::Testing::ReadBytes(outPath);
+    result.Err = Driver::Testing::ReadBytes(errPath);
     return result;
 }
 

@@ -1,9 +1,8 @@
 #include "../../driver/TempDirectory.h"
+#include "../Fixtures.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <windows.h>
 
 // tonarc.exe as a Windows user meets it: started with a command line, standard output and
@@ -18,7 +17,6 @@ using Driver::Testing::WriteBytes;
 
 // Made absolute at start, while the current directory is still the build's.
 const fs::path Executable = fs::absolute(TONARC_EXECUTABLE);
-const fs::path DataDirectory = fs::absolute(TONARC_END_TO_END_DATA);
 const fs::path Examples = fs::absolute(TONARC_EXAMPLES);
 const fs::path LinuxOutputs = fs::absolute(TONARC_LINUX_OUTPUTS);
 
@@ -76,34 +74,6 @@ RunResult Tonarc(const TempDirectory& directory, const std::vector<std::string>&
     fs::remove(outPath);
     fs::remove(errPath);
     return result;
-}
-
-// Bytes written as hex pairs; "#" starts a comment that runs to the end of the line.
-std::string ReadHexFixture(const std::string& name) {
-    std::istringstream lines(ReadBytes(DataDirectory / name));
-    std::string bytes;
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream words(line.substr(0, line.find('#')));
-        std::string word;
-        while (words >> word) {
-            bytes.push_back(static_cast<char>(std::stoi(word, nullptr, 16)));
-        }
-    }
-    return bytes;
-}
-
-std::vector<std::string> Listing(const fs::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) {
-        names.push_back(entry.path().filename().u8string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-void CopyFixture(const std::string& name, const fs::path& destination) {
-    fs::copy_file(DataDirectory / name, destination, fs::copy_options::overwrite_existing);
 }
 
 const std::string Usage = "Usage: tonarc [<options>...] <input_file> [<output_file>]\r\n\r\n"
