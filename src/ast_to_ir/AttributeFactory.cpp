@@ -26,12 +26,14 @@ std::int32_t AttributeFactory::IntArgument(const AST::Attribute& attribute,
     return *value;
 }
 
-void AttributeFactory::ValidateRange(const AST::Attribute& attribute, std::int32_t value,
-                                     std::int32_t lowest, std::int32_t highest,
-                                     MessageID id) const {
+std::int32_t AttributeFactory::OnlyIntArgument(const AST::Attribute& attribute, std::int32_t lowest,
+                                               std::int32_t highest, MessageID id) const {
+    ValidateArgumentCount(attribute, 1);
+    const std::int32_t value = IntArgument(attribute, 0);
     if (value < lowest || value > highest) {
         ThrowMessage(id, attribute, {std::to_string(value)});
     }
+    return value;
 }
 
 void AttributeFactory::ThrowMessage(MessageID id, const AST::Attribute& attribute,

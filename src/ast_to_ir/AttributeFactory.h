@@ -21,15 +21,17 @@ class AttributeFactory : public IAttributeProcessorFactory {
   protected:
     const std::string& GetSourceName() const { return SourceName; }
     void ValidateArgumentCount(const AST::Attribute& attribute, std::size_t count) const;
-    /// The argument, which must be an integer.
-    std::int32_t IntArgument(const AST::Attribute& attribute, std::size_t index) const;
-    /// The value lies between lowest and highest; else the given message with the value.
-    void ValidateRange(const AST::Attribute& attribute, std::int32_t value, std::int32_t lowest,
-                       std::int32_t highest, Message::MessageID id) const;
+    /// The one argument, which must be an integer between lowest and highest; out of range:
+    /// the given message with the value.
+    std::int32_t OnlyIntArgument(const AST::Attribute& attribute, std::int32_t lowest,
+                                 std::int32_t highest, Message::MessageID id) const;
     [[noreturn]] void ThrowMessage(Message::MessageID id, const AST::Attribute& attribute,
                                    std::vector<std::string> args) const;
 
   private:
+    /// The argument, which must be an integer.
+    std::int32_t IntArgument(const AST::Attribute& attribute, std::size_t index) const;
+
     std::string Name;
     std::string SourceName;
 };

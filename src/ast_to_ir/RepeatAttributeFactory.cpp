@@ -19,9 +19,8 @@ class RepeatProcessor : public IAttributeProcessor {
 
 std::unique_ptr<IAttributeProcessor>
 RepeatAttributeFactory::CreateProcessor(const AST::Attribute& attribute) {
-    ValidateArgumentCount(attribute, 1);
-    const std::int32_t count = IntArgument(attribute, 0);
-    ValidateRange(attribute, count, 1, 100, Message::MessageID::InvalidRepeatCount);
+    const std::int32_t count =
+        OnlyIntArgument(attribute, 1, 100, Message::MessageID::InvalidRepeatCount);
     return std::make_unique<RepeatProcessor>(static_cast<std::uint32_t>(count));
 }
 

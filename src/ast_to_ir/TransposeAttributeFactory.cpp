@@ -51,9 +51,8 @@ class TransposeProcessor : public IAttributeProcessor {
 
 std::unique_ptr<IAttributeProcessor>
 TransposeAttributeFactory::CreateProcessor(const AST::Attribute& attribute) {
-    ValidateArgumentCount(attribute, 1);
-    const std::int32_t semitones = IntArgument(attribute, 0);
-    ValidateRange(attribute, semitones, -127, 127, MessageID::InvalidTransposeValue);
+    const std::int32_t semitones =
+        OnlyIntArgument(attribute, -127, 127, MessageID::InvalidTransposeValue);
     return std::make_unique<TransposeProcessor>(semitones, GetSourceName(), attribute.Location);
 }
 

@@ -30,9 +30,8 @@ class VelocityProcessor : public IAttributeProcessor {
 
 std::unique_ptr<IAttributeProcessor>
 VelocityAttributeFactory::CreateProcessor(const AST::Attribute& attribute) {
-    ValidateArgumentCount(attribute, 1);
-    const std::int32_t velocity = IntArgument(attribute, 0);
-    ValidateRange(attribute, velocity, 1, 127, Message::MessageID::InvalidVelocityValue);
+    const std::int32_t velocity =
+        OnlyIntArgument(attribute, 1, 127, Message::MessageID::InvalidVelocityValue);
     return std::make_unique<VelocityProcessor>(velocity);
 }
 

@@ -1,5 +1,6 @@
 #include "EventText.h"
 
+#include "BigEndian.h"
 #include "syntax_tree/Overloaded.h"
 
 #include <array>
@@ -30,14 +31,6 @@ std::string Bytes(const std::vector<std::uint8_t>& data) {
         separator = "";
     }
     return text;
-}
-
-std::uint32_t BigEndian(const std::vector<std::uint8_t>& data) {
-    std::uint32_t value = 0;
-    for (const auto byte : data) {
-        value = value << 8 | byte;
-    }
-    return value;
 }
 
 // Keys by the number of sharps (positive) or flats (negative), from 7 flats to 7 sharps.

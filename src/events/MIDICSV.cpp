@@ -1,5 +1,6 @@
 #include "MIDICSV.h"
 
+#include "BigEndian.h"
 #include "syntax_tree/Overloaded.h"
 
 #include <cstdint>
@@ -37,14 +38,6 @@ std::string ByteList(std::size_t length, const std::vector<std::uint8_t>& data) 
         text += ", " + std::to_string(byte);
     }
     return text;
-}
-
-std::uint32_t BigEndian(const std::vector<std::uint8_t>& data) {
-    std::uint32_t value = 0;
-    for (const auto byte : data) {
-        value = value << 8 | byte;
-    }
-    return value;
 }
 
 const char* TextMetaName(std::uint8_t type) {

@@ -15,18 +15,6 @@ namespace {
 using Lines = std::vector<std::string>;
 using Tracks = std::vector<Lines>;
 
-AST::Literal Int(std::int32_t value) { return {value, {}}; }
-AST::Literal Real(double value) { return {value, {}}; }
-AST::Literal Text(const std::string& value) { return {value, {}}; }
-
-// The command runs after a track list that ends at tick 960 on track 0.
-Result RunAfterOneNote(const AST::Command& command) {
-    ModuleBuilder b;
-    const auto p = b.AddBlock({Note(0, 60, 960)});
-    b.AddComposition("Main").Statements = {TrackList({Track(0, {p})}), command};
-    return Compile(std::move(b.Module));
-}
-
 TEST(CommandProcessorTest, CommandsPlaceOneEventAtTheCurrentTimeOnTheirTrack) {
     const Lines Note = {"+0 on 0 60 100", "+960 off 0 60 0"};
     struct Case {
@@ -112,11 +100,7 @@ TEST(CommandProcessorTest, BadArgumentsAreReportedAndPlaceNothing) {
     };
     for (const auto& c : Cases) {
         SCOPED_TRACE(c.Message);
-        auto command = c.Command;
-        command.Location = {3, 2};
-        ModuleBuilder b;
-        b.AddComposition("Main").Statements = {command, Command("tempo", {Int(60)})};
-        const auto r = Compile(std::move(b.Module));
+        const auto r = RunBeforeTempo(c.Command);
         EXPECT_FALSE(r.Succeeded);
         EXPECT_EQ(r.Messages, Lines{c.Message});
         // Only the tempo command after the failed one placed an event.

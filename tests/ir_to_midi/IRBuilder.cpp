@@ -86,6 +86,10 @@ IR::Track Track(std::uint32_t number, std::vector<IR::Index> blocks) {
 
 IR::TrackList TrackList(std::vector<IR::Track> tracks) { return {{}, std::move(tracks)}; }
 
+AST::Literal Int(std::int32_t value) { return {value, {}}; }
+AST::Literal Real(double value) { return {value, {}}; }
+AST::Literal Text(const std::string& value) { return {value, {}}; }
+
 AST::Command Command(const std::string& name, std::vector<AST::Literal> arguments,
                      std::uint64_t line, std::uint64_t column) {
     return {name, std::move(arguments), {line, column}};
@@ -141,6 +145,20 @@ Result Compile(IR::Module module, const std::string& entryName) {
     EXPECT_EQ(compiler.GetMIDI().Format, 1);
     EXPECT_EQ(compiler.GetMIDI().Division, 960);
     return result;
+}
+
+Result RunAfterOneNote(const AST::Command& command) {
+    ModuleBuilder b;
+    const auto p = b.AddBlock({Note(0, 60, 960)});
+    b.AddComposition("Main").Statements = {TrackList({Track(0, {p})}), command};
+    return Compile(std::move(b.Module));
+}
+
+Result RunBeforeTempo(AST::Command command) {
+    command.Location = {3, 2};
+    ModuleBuilder b;
+    b.AddComposition("Main").Statements = {command, Command("tempo", {Int(60)})};
+    return Compile(std::move(b.Module));
 }
 
 } // namespace TONARC::IR2MIDI::Testing

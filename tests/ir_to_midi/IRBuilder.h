@@ -19,6 +19,10 @@ IR::BlockElement Rest(int time, int duration);
 IR::BlockElement Reference(IR::Index blockID);
 AST::Attribute Attribute(const std::string& name, std::uint64_t line, std::uint64_t column);
 
+AST::Literal Int(std::int32_t value);
+AST::Literal Real(double value);
+AST::Literal Text(const std::string& value);
+
 IR::Track Track(std::uint32_t number, std::vector<IR::Index> blocks);
 IR::TrackList TrackList(std::vector<IR::Track> tracks);
 AST::Command Command(const std::string& name, std::vector<AST::Literal> arguments,
@@ -47,5 +51,10 @@ struct Result {
 
 /// Compiles the module from the entry composition; every message must carry SourceName.
 Result Compile(IR::Module module, const std::string& entryName = "Main");
+
+/// The command runs after a track list that ends at tick 960 on track 0.
+Result RunAfterOneNote(const AST::Command& command);
+/// The command, placed at 3:2, runs first and a tempo command of 60 bpm after it.
+Result RunBeforeTempo(AST::Command command);
 
 } // namespace TONARC::IR2MIDI::Testing
