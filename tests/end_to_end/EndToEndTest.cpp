@@ -9,6 +9,7 @@ namespace TONARC::EndToEnd {
 namespace {
 
 namespace fs = std::filesystem;
+using Driver::Testing::Listing;
 using Driver::Testing::ReadBytes;
 using Driver::Testing::TempDirectory;
 using Driver::Testing::WriteBytes;
@@ -113,11 +114,7 @@ TEST(EndToEndTest, CommandLineAnswersWithoutCompiling) {
             EXPECT_EQ(result.Out, c.Out);
         }
         EXPECT_EQ(result.Err, "");
-        std::vector<std::string> left;
-        for (const auto& entry : fs::directory_iterator(directory.GetPath())) {
-            left.push_back(entry.path().filename().string());
-        }
-        EXPECT_EQ(left, std::vector<std::string>{"song.txt"});
+        EXPECT_EQ(Listing(directory.GetPath()), std::vector<std::string>{"song.txt"});
     }
 }
 

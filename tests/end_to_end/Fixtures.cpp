@@ -2,7 +2,6 @@
 
 #include "../driver/TempDirectory.h"
 
-#include <algorithm>
 #include <sstream>
 
 namespace TONARC::EndToEnd {
@@ -30,15 +29,6 @@ std::string ReadHexFixture(const std::string& name) {
         }
     }
     return bytes;
-}
-
-std::vector<std::string> Listing(const fs::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) {
-        names.push_back(entry.path().filename().u8string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 } // namespace TONARC::EndToEnd

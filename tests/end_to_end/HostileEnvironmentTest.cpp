@@ -17,6 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
+using Driver::Testing::Listing;
 using Driver::Testing::ReadBytes;
 using Driver::Testing::TempDirectory;
 using Driver::Testing::WriteBytes;

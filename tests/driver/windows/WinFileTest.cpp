@@ -10,18 +10,10 @@ namespace TONARC::Driver {
 namespace {
 
 namespace fs = std::filesystem;
+using Testing::Listing;
 using Testing::ReadBytes;
 using Testing::TempDirectory;
 using Testing::WriteBytes;
-
-std::vector<std::string> Listing(const fs::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) {
-        names.push_back(entry.path().filename().u8string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Runs in the directory and goes back to where it was.
 class CurrentDirectory {

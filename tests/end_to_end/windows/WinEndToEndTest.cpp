@@ -11,6 +11,7 @@ namespace TONARC::EndToEnd {
 namespace {
 
 namespace fs = std::filesystem;
+using Driver::Testing::Listing;
 using Driver::Testing::ReadBytes;
 using Driver::Testing::TempDirectory;
 using Driver::Testing::WriteBytes;
