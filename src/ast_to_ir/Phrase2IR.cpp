@@ -2,6 +2,7 @@
 
 #include "diagnostics/Exceptions.h"
 #include "ir/Limits.h"
+#include "memory/HugePages.h"
 #include "syntax_tree/Overloaded.h"
 
 #include <algorithm>
@@ -248,6 +249,7 @@ void Phrase2IR::CompileBlock(const AST::NoteSequenceBlock& block, IR::Index inde
     // Filled apart from the module: nested blocks append to Module.Blocks meanwhile.
     Elements events;
     events.reserve(std::min(EstimateBlockEvents(block), MaxEvents - EventCount));
+    Memory::AdviseHugePagesFor(events);
     const BlockInProgress outer = Current;
     Current = {&block, &events, false};
     for (const auto& element : block.Sequences) {

@@ -1,4 +1,3 @@
-#include "AllocatorTuning.h"
 #include "Compile.h"
 #include "FrontEnd.h"
 
@@ -7,7 +6,6 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    TONARC::Driver::RestartWithTunedAllocator(argv);
     // The shell has already split the command line; the program name is not an argument.
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) {

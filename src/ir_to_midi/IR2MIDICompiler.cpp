@@ -8,6 +8,7 @@
 #include "TempoCommandProcessor.h"
 #include "VolumeCommandProcessor.h"
 #include "diagnostics/Exceptions.h"
+#include "memory/HugePages.h"
 #include "syntax_tree/Overloaded.h"
 
 #include <algorithm>
@@ -329,6 +330,7 @@ void IR2MIDICompiler::ReserveEvents(TrackContext& context, const IR::Track& trac
     const std::size_t capacity = context.Events.capacity();
     if (needed > capacity) {
         context.Events.reserve(std::min(std::max(needed, capacity + capacity / 2), most));
+        Memory::AdviseHugePagesFor(context.Events);
     }
 }
 

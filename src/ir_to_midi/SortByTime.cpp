@@ -1,5 +1,7 @@
 #include "SortByTime.h"
 
+#include "memory/HugePages.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -21,12 +23,18 @@ constexpr std::uint64_t DigitMask = (1u << DigitBits) - 1;
 // sort on the upper half is stable, and the keys start in index order, so events of one
 // tick stay in placing order.
 std::vector<std::uint64_t> SortedKeys(const std::vector<MIDI::TrackEvent>& events) {
-    std::vector<std::uint64_t> keys(events.size());
+    std::vector<std::uint64_t> keys;
+    keys.reserve(events.size());
+    Memory::AdviseHugePagesFor(keys);
+    keys.resize(events.size());
     for (std::size_t i = 0; i < events.size(); ++i) {
         const auto time = static_cast<std::uint32_t>(events[i].Time) ^ 0x80000000u;
         keys[i] = (std::uint64_t{time} << 32) | i;
     }
-    std::vector<std::uint64_t> buffer(keys.size());
+    std::vector<std::uint64_t> buffer;
+    buffer.reserve(keys.size());
+    Memory::AdviseHugePagesFor(buffer);
+    buffer.resize(keys.size());
     for (unsigned shift = 32; shift < 64; shift += DigitBits) {
         std::array<std::size_t, DigitMask + 1> counts{};
         for (const auto key : keys) {
@@ -64,6 +72,7 @@ void SortByTime(std::vector<MIDI::TrackEvent>& events) {
     constexpr std::size_t Ahead = 8;
     std::vector<MIDI::TrackEvent> sorted;
     sorted.reserve(events.size() + 1);
+    Memory::AdviseHugePagesFor(sorted);
     for (std::size_t k = 0; k < keys.size(); ++k) {
         if (k + Ahead < keys.size()) {
             __builtin_prefetch(&events[keys[k + Ahead] & 0xFFFFFFFFu]);

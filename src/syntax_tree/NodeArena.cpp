@@ -1,5 +1,7 @@
 #include "NodeArena.h"
 
+#include "memory/HugePages.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <new>
@@ -52,6 +54,7 @@ void NodeArena::StartChunk(std::size_t index, std::size_t bytes) {
     if (!chunk.Memory) {
         chunk.Memory.reset(new std::byte[bytes]);
         chunk.Size = bytes;
+        Memory::AdviseHugePages(chunk.Memory.get(), bytes);
     }
     Next = chunk.Memory.get();
     End = Next + chunk.Size;

@@ -1,4 +1,3 @@
-#include "driver/AllocatorTuning.h"
 #include "driver/EventsFrontEnd.h"
 
 #include <iostream>
@@ -10,7 +9,6 @@
 #endif
 
 int main(int argc, char** argv) {
-    TONARC::Driver::RestartWithTunedAllocator(argv);
 #ifdef _WIN32
     // A source and a MIDI file pass through the standard streams byte for byte.
     _setmode(_fileno(stdin), _O_BINARY);
