@@ -169,7 +169,7 @@ void WriteMIDICSV(std::ostream& out, const MIDI::MIDIFile& file) {
         std::int64_t tick = 0;
         for (const auto& event : file.Tracks[t].Events) {
             tick += event.Time;
-            out << number << ", " << tick << ", " << Record(event.Event) << '\n';
+            out << number << ", " << tick << ", " << Record(file.Tracks[t].Decode(event)) << '\n';
         }
     }
     out << "0, 0, End_of_file\n";

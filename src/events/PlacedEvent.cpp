@@ -19,7 +19,7 @@ PlaceEvents(const MIDI::MIDIFile& file,
             if (trackOrigins != nullptr && i < trackOrigins->size()) {
                 origin = (*trackOrigins)[i];
             }
-            tracks[t].push_back({tick, events[i].Event, origin});
+            tracks[t].push_back({tick, file.Tracks[t].Decode(events[i]), origin});
         }
     }
     return tracks;
@@ -37,8 +37,7 @@ MIDI::MIDIFile ToMIDIFile(const std::vector<PlacedTrack>& tracks, std::int32_t f
             if (event.Tick < previous || event.Tick - previous > INT32_MAX) {
                 throw std::invalid_argument("ToMIDIFile() : events out of order");
             }
-            file.Tracks[t].Events.push_back(
-                {static_cast<std::int32_t>(event.Tick - previous), event.Event});
+            file.Tracks[t].Append(static_cast<std::int32_t>(event.Tick - previous), event.Event);
             previous = event.Tick;
         }
     }

@@ -325,12 +325,13 @@ void IR2MIDICompiler::ReserveEvents(TrackContext& context, const IR::Track& trac
     count = std::min(count, room);
     // One more for the end-of-track event, so closing the track never moves it. Growing never
     // goes past what the event limit still lets this track hold.
-    const std::size_t needed = context.Events.size() + count + 1;
-    const std::size_t most = context.Events.size() + room + 1;
-    const std::size_t capacity = context.Events.capacity();
+    std::vector<MIDI::TrackEvent>& events = context.Track.Events;
+    const std::size_t needed = events.size() + count + 1;
+    const std::size_t most = events.size() + room + 1;
+    const std::size_t capacity = events.capacity();
     if (needed > capacity) {
-        context.Events.reserve(std::min(std::max(needed, capacity + capacity / 2), most));
-        Memory::AdviseHugePagesFor(context.Events);
+        events.reserve(std::min(std::max(needed, capacity + capacity / 2), most));
+        Memory::AdviseHugePagesFor(events);
     }
 }
 
@@ -416,14 +417,14 @@ void IR2MIDICompiler::Finalize() {
     for (std::size_t i = 0; i < TrackContexts.size(); ++i) {
         TrackContexts[i].ApplySwing();
         // Events are moved, not copied.
-        std::vector<MIDI::TrackEvent> events = std::move(TrackContexts[i].Events);
+        MIDI::MIDITrack track = std::move(TrackContexts[i].Track);
         if (RecordingOrigins) {
-            SortByTime(events, Origins[i]);
+            SortByTime(track.Events, Origins[i]);
         } else {
-            SortByTime(events);
+            SortByTime(track.Events);
         }
         std::int32_t previous = 0;
-        for (auto& event : events) {
+        for (auto& event : track.Events) {
             const std::int32_t time = event.Time;
             const std::int64_t delta = std::int64_t{time} - previous;
             if (delta > MaxDeltaTime) {
@@ -438,14 +439,14 @@ void IR2MIDICompiler::Finalize() {
             previous = time;
         }
         // Usually there is room already; if not, grow by one rather than double the track.
-        if (events.size() == events.capacity()) {
-            events.reserve(events.size() + 1);
+        if (track.Events.size() == track.Events.capacity()) {
+            track.Events.reserve(track.Events.size() + 1);
         }
-        events.push_back({50, MIDI::MetaEvent{MIDI::MetaEventType::EndOfTrack, {}}});
+        track.Append(50, MIDI::MetaEvent{MIDI::MetaEventType::EndOfTrack, {}});
         if (RecordingOrigins) {
             Origins[i].push_back({});
         }
-        MIDI.Tracks[i].Events = std::move(events);
+        MIDI.Tracks[i] = std::move(track);
     }
 }
 
@@ -459,7 +460,7 @@ void IR2MIDICompiler::AttributeOrigins(std::uint32_t trackNumber, const SourceLo
     if (Origins.size() < TrackContexts.size()) {
         Origins.resize(TrackContexts.size());
     }
-    Origins[trackNumber].resize(TrackContexts[trackNumber].Events.size(), location);
+    Origins[trackNumber].resize(TrackContexts[trackNumber].Track.Events.size(), location);
 }
 
 } // namespace TONARC::IR2MIDI

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -16,70 +15,43 @@ namespace {
 bool ByTime(const MIDI::TrackEvent& a, const MIDI::TrackEvent& b) { return a.Time < b.Time; }
 
 constexpr unsigned DigitBits = 11;
-constexpr std::uint64_t DigitMask = (1u << DigitBits) - 1;
+constexpr std::uint32_t DigitMask = (1u << DigitBits) - 1;
 
-// Each key holds the time, its sign bit flipped so that unsigned order is signed order, in
-// the upper half and the event's index in the lower half. A least-significant-digit radix
-// sort on the upper half is stable, and the keys start in index order, so events of one
-// tick stay in placing order.
-std::vector<std::uint64_t> SortedKeys(const std::vector<MIDI::TrackEvent>& events) {
-    std::vector<std::uint64_t> keys;
-    keys.reserve(events.size());
-    Memory::AdviseHugePagesFor(keys);
-    keys.resize(events.size());
-    for (std::size_t i = 0; i < events.size(); ++i) {
-        const auto time = static_cast<std::uint32_t>(events[i].Time) ^ 0x80000000u;
-        keys[i] = (std::uint64_t{time} << 32) | i;
+// The time with its sign bit flipped, so that unsigned order is signed order.
+std::uint32_t Key(const MIDI::TrackEvent& event) {
+    return static_cast<std::uint32_t>(event.Time) ^ 0x80000000u;
+}
+
+} // namespace
+
+// A least-significant-digit radix sort on the time, which is stable, so events of one tick
+// stay in placing order. The events are small and are moved themselves, through one buffer.
+void SortByTime(std::vector<MIDI::TrackEvent>& events) {
+    if (std::is_sorted(events.begin(), events.end(), ByTime)) {
+        return;
     }
-    std::vector<std::uint64_t> buffer;
-    buffer.reserve(keys.size());
+    std::vector<MIDI::TrackEvent> buffer;
+    buffer.reserve(events.size() + 1);
     Memory::AdviseHugePagesFor(buffer);
-    buffer.resize(keys.size());
-    for (unsigned shift = 32; shift < 64; shift += DigitBits) {
+    buffer.resize(events.size());
+    for (unsigned shift = 0; shift < 32; shift += DigitBits) {
         std::array<std::size_t, DigitMask + 1> counts{};
-        for (const auto key : keys) {
-            ++counts[(key >> shift) & DigitMask];
+        for (const auto& event : events) {
+            ++counts[(Key(event) >> shift) & DigitMask];
         }
-        // A digit that is the same in every key moves nothing.
-        if (counts[(keys[0] >> shift) & DigitMask] == keys.size()) {
+        // A digit that is the same in every event moves nothing.
+        if (counts[(Key(events[0]) >> shift) & DigitMask] == events.size()) {
             continue;
         }
         std::size_t position = 0;
         for (auto& count : counts) {
             position += std::exchange(count, position);
         }
-        for (const auto key : keys) {
-            buffer[counts[(key >> shift) & DigitMask]++] = key;
+        for (const auto& event : events) {
+            buffer[counts[(Key(event) >> shift) & DigitMask]++] = event;
         }
-        keys.swap(buffer);
+        events.swap(buffer);
     }
-    return keys;
-}
-
-} // namespace
-
-void SortByTime(std::vector<MIDI::TrackEvent>& events) {
-    if (std::is_sorted(events.begin(), events.end(), ByTime)) {
-        return;
-    }
-    if (events.size() > std::numeric_limits<std::uint32_t>::max()) {
-        std::stable_sort(events.begin(), events.end(), ByTime);
-        return;
-    }
-    // The keys come in sorted order, so the events are read through them: their reads are
-    // scattered, and fetching a few ahead keeps the memory busy instead of waiting on each.
-    const std::vector<std::uint64_t> keys = SortedKeys(events);
-    constexpr std::size_t Ahead = 8;
-    std::vector<MIDI::TrackEvent> sorted;
-    sorted.reserve(events.size() + 1);
-    Memory::AdviseHugePagesFor(sorted);
-    for (std::size_t k = 0; k < keys.size(); ++k) {
-        if (k + Ahead < keys.size()) {
-            __builtin_prefetch(&events[keys[k + Ahead] & 0xFFFFFFFFu]);
-        }
-        sorted.push_back(std::move(events[keys[k] & 0xFFFFFFFFu]));
-    }
-    events = std::move(sorted);
 }
 
 void SortByTime(std::vector<MIDI::TrackEvent>& events,

@@ -17,14 +17,21 @@ void TrackContext::ThrowPlacementError(std::int64_t time) const {
                                         {std::to_string(MaxEvents)}});
 }
 
+namespace {
+constexpr std::size_t MetaKind =
+    MIDI::Detail::IndexOf<MIDI::MetaEvent>(static_cast<const MIDI::MIDIEvent*>(nullptr));
+} // namespace
+
 void TrackContext::ApplySwing() {
     for (std::size_t change = 0; change < SwingChanges.size(); ++change) {
         const SwingGrid& grid = SwingChanges[change].Grid;
-        const std::size_t end =
-            change + 1 < SwingChanges.size() ? SwingChanges[change + 1].FirstEvent : Events.size();
+        const std::size_t end = change + 1 < SwingChanges.size()
+                                    ? SwingChanges[change + 1].FirstEvent
+                                    : Track.Events.size();
         for (std::size_t i = SwingChanges[change].FirstEvent; i < end; ++i) {
-            if (!std::holds_alternative<MIDI::MetaEvent>(Events[i].Event)) {
-                Events[i].Time = CheckedTime(grid.Place(Events[i].Time), Limits->SourceName);
+            MIDI::TrackEvent& event = Track.Events[i];
+            if (Track.KindOf(event) != MetaKind) {
+                event.Time = CheckedTime(grid.Place(event.Time), Limits->SourceName);
             }
         }
     }

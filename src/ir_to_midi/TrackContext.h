@@ -25,18 +25,18 @@ struct TrackContext {
             ThrowPlacementError(time);
         }
         ++Limits->PlacedEvents;
-        Events.emplace_back(InPlace<Event>{static_cast<std::int32_t>(time), event});
+        Track.Append(static_cast<std::int32_t>(time), std::forward<Event>(event));
         EndTime = static_cast<std::int32_t>(time);
     }
 
-    std::vector<MIDI::TrackEvent> Events;
+    MIDI::MIDITrack Track;
     /// The tick from which the relative times of the block being placed count.
     std::int32_t BaseTime = 0;
     /// The tick of the last thing placed; the next block on this track starts here.
     std::int32_t EndTime = 0;
 
     /// The channel events placed from now on are played on the grid.
-    void SetSwing(SwingGrid grid) { SwingChanges.push_back({Events.size(), grid}); }
+    void SetSwing(SwingGrid grid) { SwingChanges.push_back({Track.Events.size(), grid}); }
     /// Moves each channel event to where the swing in force when it was placed puts it.
     /// Times stay straight while the piece is placed, so where the next block starts never
     /// depends on the swing; tempo, meter, key and texts stay where they are written, since
@@ -44,21 +44,6 @@ struct TrackContext {
     void ApplySwing();
 
   private:
-    // Builds the track event straight in the vector's storage: emplace_back converts this
-    // into the element, so no temporary event is moved and destroyed per note.
-    template <typename Event> struct InPlace {
-        std::int32_t Time;
-        Event& Value;
-        operator MIDI::TrackEvent() const {
-            using Kind = std::decay_t<Event>;
-            if constexpr (std::is_same_v<Kind, MIDI::MIDIEvent>) {
-                return {Time, std::move(Value)};
-            } else {
-                return {Time, MIDI::MIDIEvent(std::in_place_type<Kind>, std::move(Value))};
-            }
-        }
-    };
-
     [[noreturn]] void ThrowPlacementError(std::int64_t time) const;
 
     struct SwingChange {

@@ -88,14 +88,142 @@ using MIDIEvent =
 static_assert(std::is_same_v<std::variant_alternative_t<0, MIDIEvent>, NoteOffEvent>);
 static_assert(std::is_same_v<std::variant_alternative_t<8, MIDIEvent>, MetaEvent>);
 
-/// Time is absolute inside the compiler and a delta inside a finished MIDITrack.
-struct TrackEvent {
+/// One event of a track in eight bytes. A channel message whose values are all in range is
+/// held in place: its alternative of MIDIEvent, the channel and the data bytes. Any other
+/// event - sysex and meta events, and values that could not be written - is held whole in
+/// its track's list of wide events, and the event holds its index there. Time is absolute
+/// inside the compiler and a delta inside a finished MIDITrack.
+class TrackEvent {
+  public:
     std::int32_t Time = 0;
-    MIDIEvent Event;
+
+    TrackEvent() = default;
+
+    bool IsWide() const { return (Word >> TagShift) == WideTag; }
+    /// For an event held in place: its alternative of MIDIEvent, and its fields.
+    std::size_t Kind() const { return Word >> TagShift; }
+    std::uint8_t Channel() const { return static_cast<std::uint8_t>(Word & 0x0F); }
+    std::uint8_t Data1() const { return static_cast<std::uint8_t>((Word >> 4) & 0x7F); }
+    std::uint8_t Data2() const { return static_cast<std::uint8_t>((Word >> 11) & 0x7F); }
+    /// For a wide event: its index in the track's wide events.
+    std::uint32_t WideIndex() const { return Word & IndexMask; }
+
+    static constexpr std::uint32_t MaxWideIndex = (std::uint32_t{1} << 28) - 1;
+
+    static TrackEvent InPlace(std::int32_t time, std::size_t kind, std::uint32_t channel,
+                              std::uint32_t data1, std::uint32_t data2) {
+        return {time,
+                static_cast<std::uint32_t>(kind) << TagShift | data2 << 11 | data1 << 4 | channel};
+    }
+    static TrackEvent Wide(std::int32_t time, std::uint32_t index) {
+        return {time, WideTag << TagShift | index};
+    }
+
+  private:
+    static constexpr unsigned TagShift = 28;
+    static constexpr std::uint32_t WideTag = 0x0F;
+    static constexpr std::uint32_t IndexMask = MaxWideIndex;
+
+    TrackEvent(std::int32_t time, std::uint32_t word) : Time(time), Word(word) {}
+
+    std::uint32_t Word = 0;
 };
+static_assert(sizeof(TrackEvent) == 8);
+
+namespace Detail {
+
+inline bool IsChannel(std::int32_t value) { return static_cast<std::uint32_t>(value) <= 0x0F; }
+inline bool IsDataByte(std::int32_t value) { return static_cast<std::uint32_t>(value) <= 0x7F; }
+/// A key held in place must give back the same name and octave.
+inline bool IsPlainKey(const NoteNumber& note) {
+    return note.Name >= 0 && note.Name < 12 && note.Octave >= 0 && note.Octave <= 10 &&
+           note.Key() <= 0x7F;
+}
+
+/// The index of an alternative of a variant.
+template <typename T, typename... Ts> constexpr std::size_t IndexOf(const std::variant<Ts...>*) {
+    constexpr bool matches[] = {std::is_same_v<T, Ts>...};
+    for (std::size_t i = 0; i < sizeof...(Ts); ++i) {
+        if (matches[i]) {
+            return i;
+        }
+    }
+    return sizeof...(Ts);
+}
+
+} // namespace Detail
 
 struct MIDITrack {
     std::vector<TrackEvent> Events;
+    /// The events that are not held in place, in the order they were appended.
+    std::vector<MIDIEvent> WideEvents;
+
+    /// Appends the event at the given time, in place when it fits.
+    template <typename Event> void Append(std::int32_t time, Event&& event) {
+        using Kind = std::decay_t<Event>;
+        if constexpr (std::is_same_v<Kind, MIDIEvent>) {
+            AppendVariant(time, std::forward<Event>(event));
+        } else {
+            if constexpr (std::is_same_v<Kind, NoteOffEvent> || std::is_same_v<Kind, NoteOnEvent> ||
+                          std::is_same_v<Kind, PolyphonicAftertouchEvent>) {
+                if (Detail::IsChannel(event.Channel) && Detail::IsPlainKey(event.Note) &&
+                    Detail::IsDataByte(Second(event))) {
+                    Events.push_back(TrackEvent::InPlace(
+                        time, Index<Kind>(), static_cast<std::uint32_t>(event.Channel),
+                        static_cast<std::uint32_t>(event.Note.Key()),
+                        static_cast<std::uint32_t>(Second(event))));
+                    return;
+                }
+            } else if constexpr (std::is_same_v<Kind, ControlChangeEvent>) {
+                const auto control = static_cast<std::int32_t>(event.Control);
+                if (Detail::IsChannel(event.Channel) && Detail::IsDataByte(control) &&
+                    Detail::IsDataByte(event.Value)) {
+                    Events.push_back(TrackEvent::InPlace(time, Index<Kind>(),
+                                                         static_cast<std::uint32_t>(event.Channel),
+                                                         static_cast<std::uint32_t>(control),
+                                                         static_cast<std::uint32_t>(event.Value)));
+                    return;
+                }
+            } else if constexpr (std::is_same_v<Kind, ProgramChangeEvent> ||
+                                 std::is_same_v<Kind, ChannelAftertouchEvent>) {
+                if (Detail::IsChannel(event.Channel) && Detail::IsDataByte(First(event))) {
+                    Events.push_back(TrackEvent::InPlace(
+                        time, Index<Kind>(), static_cast<std::uint32_t>(event.Channel),
+                        static_cast<std::uint32_t>(First(event)), 0));
+                    return;
+                }
+            } else if constexpr (std::is_same_v<Kind, PitchBendEvent>) {
+                if (Detail::IsChannel(event.Channel) && event.Value >= 0 && event.Value <= 0x3FFF) {
+                    const auto value = static_cast<std::uint32_t>(event.Value);
+                    Events.push_back(TrackEvent::InPlace(time, Index<Kind>(),
+                                                         static_cast<std::uint32_t>(event.Channel),
+                                                         value & 0x7F, value >> 7));
+                    return;
+                }
+            }
+            AppendWide(time, MIDIEvent(std::in_place_type<Kind>, std::forward<Event>(event)));
+        }
+    }
+
+    /// The alternative of MIDIEvent the event is.
+    std::size_t KindOf(const TrackEvent& event) const {
+        return event.IsWide() ? WideEvents[event.WideIndex()].index() : event.Kind();
+    }
+    /// The event whole, as it was appended.
+    MIDIEvent Decode(const TrackEvent& event) const;
+
+  private:
+    template <typename Kind> static constexpr std::size_t Index() {
+        return Detail::IndexOf<Kind>(static_cast<const MIDIEvent*>(nullptr));
+    }
+    static std::int32_t First(const ProgramChangeEvent& e) { return e.Program; }
+    static std::int32_t First(const ChannelAftertouchEvent& e) { return e.Value; }
+    static std::int32_t Second(const NoteOffEvent& e) { return e.Velocity; }
+    static std::int32_t Second(const NoteOnEvent& e) { return e.Velocity; }
+    static std::int32_t Second(const PolyphonicAftertouchEvent& e) { return e.Value; }
+
+    void AppendVariant(std::int32_t time, MIDIEvent event);
+    void AppendWide(std::int32_t time, MIDIEvent event);
 };
 
 struct MIDIFile {

@@ -46,17 +46,34 @@ void TrackEventWriter::AppendEvents(const MIDI::MIDITrack& track) {
     // A note event with its delta takes four or five bytes.
     std::size_t expected = used + track.Events.size() * 5;
     for (const auto& event : track.Events) {
-        const std::size_t needed = MaxVariableLengthSize + MaxEncodedSize(event.Event);
+        const MIDI::MIDIEvent* wide =
+            event.IsWide() ? &track.WideEvents[event.WideIndex()] : nullptr;
+        const std::size_t needed = MaxVariableLengthSize + (wide ? MaxEncodedSize(*wide) : 3);
         if (bytes.size() - used < needed) {
             bytes.resize(std::max({expected, bytes.size() * 2, used + needed}));
         }
         Cursor = bytes.data() + used;
         PutVariableLengthValue(static_cast<std::uint32_t>(event.Time));
-        std::visit(*this, event.Event);
+        if (wide != nullptr) {
+            std::visit(*this, *wide);
+        } else {
+            PutInPlace(event);
+        }
         used = static_cast<std::size_t>(Cursor - bytes.data());
     }
     bytes.resize(used);
     Cursor = nullptr;
+}
+
+// Events held in place were checked when they were stored: every value fits.
+void TrackEventWriter::PutInPlace(const MIDI::TrackEvent& event) {
+    static constexpr std::uint8_t Statuses[] = {0x80, 0x90, 0xA0, 0xB0, 0xC0, 0xD0, 0xE0};
+    const auto status = static_cast<std::uint8_t>(Statuses[event.Kind()] | event.Channel());
+    if (event.Kind() == 4 || event.Kind() == 5) {
+        Put(status, event.Data1());
+    } else {
+        Put(status, event.Data1(), event.Data2());
+    }
 }
 
 void TrackEventWriter::PutVariableLengthValue(std::uint32_t n) {

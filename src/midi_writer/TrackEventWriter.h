@@ -42,6 +42,7 @@ class TrackEventWriter : public Binary::BinaryWriter {
     static std::uint8_t Status(std::uint8_t base, std::int32_t channel);
     static std::uint8_t Key(const MIDI::NoteNumber& note);
 
+    void PutInPlace(const MIDI::TrackEvent& event);
     void Put(std::uint8_t b) { *Cursor++ = b; }
     void Put(std::uint8_t status, std::uint8_t data);
     void Put(std::uint8_t status, std::uint8_t data1, std::uint8_t data2);

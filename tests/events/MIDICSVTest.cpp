@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace TONARC::Events {
 namespace {
@@ -32,6 +34,15 @@ std::string ProgramOutput(const MIDI::MIDIFile& file) {
     return output;
 }
 
+// A track of the events at the given delta times.
+MIDI::MIDITrack TrackOf(const std::vector<std::pair<std::int32_t, MIDI::MIDIEvent>>& events) {
+    MIDI::MIDITrack track;
+    for (const auto& [time, event] : events) {
+        track.Append(time, event);
+    }
+    return track;
+}
+
 MIDI::MetaEvent Meta(std::uint8_t type, std::vector<std::uint8_t> data) {
     return {static_cast<MIDI::MetaEventType>(type), std::move(data)};
 }
@@ -42,36 +53,36 @@ TEST(MIDICSVTest, RecordsAreThoseTheMidicsvProgramPrints) {
     using namespace MIDI;
     MIDIFile file;
     file.Tracks.resize(3);
-    file.Tracks[0].Events = {{0, Meta(0x00, {0x01, 0x02})},
-                             {0, Meta(0x01, {'s', 'a', 'y', ' ', '"', 'h', 'i', '"', '\\', '\t',
-                                             0x7F, 0x85, 0xA0, 0xC3, 0xA9})},
-                             {0, Meta(0x02, {'c'})},
-                             {0, Meta(0x03, {'T', 'u', 'n', 'e'})},
-                             {0, Meta(0x04, {'i'})},
-                             {0, Meta(0x05, {'l'})},
-                             {0, Meta(0x06, {'m'})},
-                             {0, Meta(0x07, {'q'})},
-                             {0, Meta(0x20, {3})},
-                             {0, Meta(0x21, {1})},
-                             {0, Meta(0x51, {0x07, 0xA1, 0x20})},
-                             {0, Meta(0x54, {1, 2, 3, 4, 5})},
-                             {0, Meta(0x58, {6, 3, 24, 8})},
-                             {0, Meta(0x59, {0xFD, 1})},
-                             {0, Meta(0x59, {2, 0})},
-                             {10, Meta(0x7F, {0, 1, 2})},
-                             {10, Meta(0x60, {9, 8})},
-                             {5, SysExEvent{{0x7E, 0x7F, 0x09, 0x01}}},
-                             {50, Meta(0x2F, {})}};
-    file.Tracks[1].Events = {{0, NoteOnEvent{1, {1, 5}, 72}},
-                             {864, NoteOffEvent{1, {1, 5}, 100}},
-                             {0, PolyphonicAftertouchEvent{1, {2, 5}, 40}},
-                             {3, ControlChangeEvent{1, ControlChangeNumber::Pan, 64}},
-                             {0, ProgramChangeEvent{1, 127}},
-                             {1, ChannelAftertouchEvent{1, 9}},
-                             {0, PitchBendEvent{1, 16383}},
-                             {0, PitchBendEvent{1, 0}},
-                             {70000, Meta(0x2F, {})}};
-    file.Tracks[2].Events = {{50, Meta(0x2F, {})}};
+    file.Tracks[0] = TrackOf({{0, Meta(0x00, {0x01, 0x02})},
+                              {0, Meta(0x01, {'s', 'a', 'y', ' ', '"', 'h', 'i', '"', '\\', '\t',
+                                              0x7F, 0x85, 0xA0, 0xC3, 0xA9})},
+                              {0, Meta(0x02, {'c'})},
+                              {0, Meta(0x03, {'T', 'u', 'n', 'e'})},
+                              {0, Meta(0x04, {'i'})},
+                              {0, Meta(0x05, {'l'})},
+                              {0, Meta(0x06, {'m'})},
+                              {0, Meta(0x07, {'q'})},
+                              {0, Meta(0x20, {3})},
+                              {0, Meta(0x21, {1})},
+                              {0, Meta(0x51, {0x07, 0xA1, 0x20})},
+                              {0, Meta(0x54, {1, 2, 3, 4, 5})},
+                              {0, Meta(0x58, {6, 3, 24, 8})},
+                              {0, Meta(0x59, {0xFD, 1})},
+                              {0, Meta(0x59, {2, 0})},
+                              {10, Meta(0x7F, {0, 1, 2})},
+                              {10, Meta(0x60, {9, 8})},
+                              {5, SysExEvent{{0x7E, 0x7F, 0x09, 0x01}}},
+                              {50, Meta(0x2F, {})}});
+    file.Tracks[1] = TrackOf({{0, NoteOnEvent{1, {1, 5}, 72}},
+                              {864, NoteOffEvent{1, {1, 5}, 100}},
+                              {0, PolyphonicAftertouchEvent{1, {2, 5}, 40}},
+                              {3, ControlChangeEvent{1, ControlChangeNumber::Pan, 64}},
+                              {0, ProgramChangeEvent{1, 127}},
+                              {1, ChannelAftertouchEvent{1, 9}},
+                              {0, PitchBendEvent{1, 16383}},
+                              {0, PitchBendEvent{1, 0}},
+                              {70000, Meta(0x2F, {})}});
+    file.Tracks[2] = TrackOf({{50, Meta(0x2F, {})}});
     std::ostringstream out;
     WriteMIDICSV(out, file);
     EXPECT_EQ(out.str(), ProgramOutput(file));

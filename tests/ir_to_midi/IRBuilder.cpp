@@ -114,7 +114,7 @@ IR::Composition& ModuleBuilder::AddComposition(const std::string& name) {
 std::vector<std::string> Describe(const MIDI::MIDITrack& track) {
     std::vector<std::string> lines;
     for (const auto& event : track.Events) {
-        lines.push_back("+" + std::to_string(event.Time) + " " + Describe(event.Event));
+        lines.push_back("+" + std::to_string(event.Time) + " " + Describe(track.Decode(event)));
     }
     return lines;
 }

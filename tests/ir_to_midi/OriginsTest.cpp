@@ -63,15 +63,17 @@ TEST(OriginsTest, NothingIsRecordedUnlessAskedFor) {
 }
 
 TEST(OriginsTest, SortingMovesEachOriginWithItsEvent) {
-    std::vector<MIDI::TrackEvent> events{{30, MIDI::NoteOnEvent{0, {0, 5}, 1}},
-                                         {10, MIDI::NoteOnEvent{0, {1, 5}, 2}},
-                                         {30, MIDI::NoteOnEvent{0, {2, 5}, 3}},
-                                         {20, MIDI::NoteOnEvent{0, {3, 5}, 4}}};
+    MIDI::MIDITrack track;
+    track.Append(30, MIDI::NoteOnEvent{0, {0, 5}, 1});
+    track.Append(10, MIDI::NoteOnEvent{0, {1, 5}, 2});
+    track.Append(30, MIDI::NoteOnEvent{0, {2, 5}, 3});
+    track.Append(20, MIDI::NoteOnEvent{0, {3, 5}, 4});
     std::vector<Message::SourceLocation> origins{{1, 0}, {2, 0}, {3, 0}, {4, 0}};
+    std::vector<MIDI::TrackEvent>& events = track.Events;
     SortByTime(events, origins);
     std::vector<std::uint64_t> lines;
     for (std::size_t i = 0; i < events.size(); ++i) {
-        EXPECT_EQ(std::get<MIDI::NoteOnEvent>(events[i].Event).Velocity,
+        EXPECT_EQ(std::get<MIDI::NoteOnEvent>(track.Decode(events[i])).Velocity,
                   static_cast<int>(origins[i].Line));
         lines.push_back(origins[i].Line);
     }

@@ -9,45 +9,50 @@
 namespace TONARC::IR2MIDI {
 namespace {
 
-// Every event carries its placing index, as a program number or as SysEx data, so the
-// comparison sees both the order and that the payloads moved intact.
-std::vector<MIDI::TrackEvent> Events(const std::vector<std::int32_t>& times) {
-    std::vector<MIDI::TrackEvent> events;
+// Every event carries its placing index, in the fields of a controller event held in place or as
+// SysEx data held out of line, so the comparison sees both the order and that the payloads moved
+// intact.
+MIDI::MIDITrack Track(const std::vector<std::int32_t>& times) {
+    MIDI::MIDITrack track;
     for (std::size_t i = 0; i < times.size(); ++i) {
         const auto id = static_cast<std::int32_t>(i);
         if (i % 3 == 0) {
-            events.push_back({times[i], MIDI::SysExEvent{{static_cast<std::uint8_t>(i),
-                                                          static_cast<std::uint8_t>(i >> 8),
-                                                          static_cast<std::uint8_t>(i >> 16)}}});
+            track.Append(times[i], MIDI::SysExEvent{{static_cast<std::uint8_t>(i),
+                                                     static_cast<std::uint8_t>(i >> 8),
+                                                     static_cast<std::uint8_t>(i >> 16)}});
         } else {
-            events.push_back({times[i], MIDI::ProgramChangeEvent{0, id}});
+            track.Append(times[i], MIDI::ControlChangeEvent{
+                                       id >> 14, static_cast<MIDI::ControlChangeNumber>(id & 0x7F),
+                                       (id >> 7) & 0x7F});
         }
     }
-    return events;
+    return track;
 }
 
 std::vector<std::pair<std::int32_t, std::int64_t>>
-Summary(const std::vector<MIDI::TrackEvent>& events) {
+Summary(const MIDI::MIDITrack& track, const std::vector<MIDI::TrackEvent>& events) {
     std::vector<std::pair<std::int32_t, std::int64_t>> summary;
     for (const auto& event : events) {
-        if (const auto* sysEx = std::get_if<MIDI::SysExEvent>(&event.Event)) {
+        const MIDI::MIDIEvent decoded = track.Decode(event);
+        if (const auto* sysEx = std::get_if<MIDI::SysExEvent>(&decoded)) {
             const auto& d = sysEx->Data;
             summary.emplace_back(event.Time, -(d.at(0) | d.at(1) << 8 | d.at(2) << 16) - 1);
         } else {
-            summary.emplace_back(event.Time,
-                                 std::get<MIDI::ProgramChangeEvent>(event.Event).Program);
+            const auto& e = std::get<MIDI::ControlChangeEvent>(decoded);
+            summary.emplace_back(event.Time, e.Channel << 14 | e.Value << 7 |
+                                                 static_cast<std::int32_t>(e.Control));
         }
     }
     return summary;
 }
 
 void ExpectStableSortResult(const std::vector<std::int32_t>& times) {
-    auto events = Events(times);
-    auto expected = Events(times);
+    MIDI::MIDITrack track = Track(times);
+    auto expected = track.Events;
     std::stable_sort(expected.begin(), expected.end(),
                      [](const auto& a, const auto& b) { return a.Time < b.Time; });
-    SortByTime(events);
-    EXPECT_EQ(Summary(events), Summary(expected));
+    SortByTime(track.Events);
+    EXPECT_EQ(Summary(track, track.Events), Summary(track, expected));
 }
 
 TEST(SortByTimeTest, GivesTheResultOfAStableSort) {

@@ -16,9 +16,9 @@ TEST(TrackContextTest, AddEventSetsTheEndTimeEvenBackwards) {
     context.AddEvent(20, NoteOn());
     EXPECT_EQ(context.EndTime, 120);
     EXPECT_EQ(context.BaseTime, 100);
-    ASSERT_EQ(context.Events.size(), 2u);
-    EXPECT_EQ(context.Events[0].Time, 600);
-    EXPECT_EQ(context.Events[1].Time, 120);
+    ASSERT_EQ(context.Track.Events.size(), 2u);
+    EXPECT_EQ(context.Track.Events[0].Time, 600);
+    EXPECT_EQ(context.Track.Events[1].Time, 120);
     EXPECT_EQ(limits.PlacedEvents, 2u);
 }
 
@@ -44,7 +44,7 @@ TEST(TrackContextTest, EventPastTheLimitIsRefusedBeforeItIsStored) {
     first.AddEvent(0, NoteOn());
     ExpectMessage([&] { second.AddEvent(0, NoteOn()); }, Message::MessageID::TooManyEvents,
                   "16777216");
-    EXPECT_TRUE(second.Events.empty());
+    EXPECT_TRUE(second.Track.Events.empty());
     EXPECT_EQ(limits.PlacedEvents, MaxEvents);
 }
 
@@ -55,7 +55,7 @@ TEST(TrackContextTest, TimePastTheLastTickIsRefused) {
     EXPECT_EQ(context.EndTime, 2147483647);
     ExpectMessage([&] { context.AddEvent(648, NoteOn()); }, Message::MessageID::TimeOutOfRange,
                   "2147483647");
-    EXPECT_EQ(context.Events.size(), 1u);
+    EXPECT_EQ(context.Track.Events.size(), 1u);
 }
 
 } // namespace

@@ -44,7 +44,20 @@ Bytes ReadHexFixture(const std::string& name) {
 
 MetaEvent Meta(MetaEventType type, Bytes data = {}) { return MetaEvent{type, std::move(data)}; }
 
-TrackEvent EndOfTrack() { return {50, Meta(MetaEventType::EndOfTrack)}; }
+struct Timed {
+    std::int32_t Time;
+    MIDIEvent Event;
+};
+
+MIDITrack TrackOf(const std::vector<Timed>& events) {
+    MIDITrack track;
+    for (const auto& e : events) {
+        track.Append(e.Time, e.Event);
+    }
+    return track;
+}
+
+Timed EndOfTrack() { return {50, Meta(MetaEventType::EndOfTrack)}; }
 
 MIDIFile FileOf(std::vector<MIDITrack> tracks) { return MIDIFile{1, 960, std::move(tracks)}; }
 
@@ -68,12 +81,12 @@ std::string ThrownText(const MIDIFile& file) {
 }
 
 TEST(MIDIWriterTest, WritesTheTempoAndOneNoteExample) {
-    const auto file = FileOf({MIDITrack{{
+    const auto file = FileOf({TrackOf({
         {0, Meta(MetaEventType::SetTempo, {0x07, 0xA1, 0x20})},
         {0, NoteOnEvent{0, NoteNumber(0, 5), 100}},
         {960, NoteOffEvent{0, NoteNumber(0, 5), 0}},
         EndOfTrack(),
-    }}});
+    })});
     const Bytes bytes = WriteMIDI(file);
     EXPECT_EQ(bytes.size(), 42u);
     EXPECT_EQ(bytes, ReadHexFixture("worked-example.hex"));
@@ -81,11 +94,11 @@ TEST(MIDIWriterTest, WritesTheTempoAndOneNoteExample) {
 
 TEST(MIDIWriterTest, WritesATrackThatHoldsOnlyItsEnd) {
     const auto file = FileOf({
-        MIDITrack{{{0, ProgramChangeEvent{0, 5}}, EndOfTrack()}},
-        MIDITrack{{EndOfTrack()}},
-        MIDITrack{{{0, NoteOnEvent{2, NoteNumber(0, 5), 72}},
-                   {864, NoteOffEvent{2, NoteNumber(0, 5), 0}},
-                   EndOfTrack()}},
+        TrackOf({{0, ProgramChangeEvent{0, 5}}, EndOfTrack()}),
+        TrackOf({EndOfTrack()}),
+        TrackOf({{0, NoteOnEvent{2, NoteNumber(0, 5), 72}},
+                 {864, NoteOffEvent{2, NoteNumber(0, 5), 0}},
+                 EndOfTrack()}),
     });
     EXPECT_EQ(WriteMIDI(file), ReadHexFixture("end-of-track-only.hex"));
 }
@@ -102,7 +115,7 @@ TEST(MIDIWriterTest, HeaderCarriesFormatCountAndDivision) {
 TEST(MIDIWriterTest, EncodesEveryEventKind) {
     struct Case {
         const char* Name;
-        std::vector<TrackEvent> Events;
+        std::vector<Timed> Events;
         Bytes Expected;
     };
     Bytes longData(128, 0x41);
@@ -150,14 +163,14 @@ TEST(MIDIWriterTest, EncodesEveryEventKind) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        EXPECT_EQ(TrackData(WriteMIDI(FileOf({MIDITrack{c.Events}}))), c.Expected);
+        EXPECT_EQ(TrackData(WriteMIDI(FileOf({TrackOf(c.Events)}))), c.Expected);
     }
 }
 
 TEST(MIDIWriterTest, RejectsValuesThatDoNotFit) {
     struct Case {
         const char* Name;
-        TrackEvent Event;
+        Timed Event;
         // A reference: no initializer after the events can throw, so no path destroys a
         // partly built table, whose events' destructors GCC 12 wrongly takes for reading an
         // unset variant index.
@@ -187,7 +200,7 @@ TEST(MIDIWriterTest, RejectsValuesThatDoNotFit) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        EXPECT_EQ(ThrownText(FileOf({MIDITrack{{c.Event}}})), c.Text);
+        EXPECT_EQ(ThrownText(FileOf({TrackOf({c.Event})})), c.Text);
     }
 }
 
@@ -199,13 +212,12 @@ TEST(MIDIWriterTest, TrackCountIsLimitedTo65535) {
     EXPECT_EQ(bytes[11], 0xFF);
 
     // The header is checked before any track is encoded.
-    file.Tracks.push_back(MIDITrack{{{0, PitchBendEvent{0, -1}}}});
+    file.Tracks.push_back(TrackOf({{0, PitchBendEvent{0, -1}}}));
     EXPECT_EQ(ThrownText(file), TooManyTracks);
 }
 
 TEST(MIDIWriterTest, FailureInALaterTrackThrows) {
-    const auto file =
-        FileOf({MIDITrack{{EndOfTrack()}}, MIDITrack{{{0, NoteOnEvent{1, {}, 300}}}}});
+    const auto file = FileOf({TrackOf({EndOfTrack()}), TrackOf({{0, NoteOnEvent{1, {}, 300}}})});
     EXPECT_EQ(ThrownText(file), OutOfRange);
 }
 
@@ -232,7 +244,7 @@ TEST(VariableLengthValueTest, EncodesSevenBitGroupsBigEndian) {
         Bytes inTrack = c.Expected;
         inTrack.insert(inTrack.end(), {0xC0, 0x00});
         EXPECT_EQ(TrackData(WriteMIDI(FileOf(
-                      {MIDITrack{{{static_cast<std::int32_t>(c.N), ProgramChangeEvent{0, 0}}}}}))),
+                      {TrackOf({{static_cast<std::int32_t>(c.N), ProgramChangeEvent{0, 0}}})}))),
                   inTrack);
     }
     for (std::uint32_t n : {0x10000000u, 0xFFFFFFFFu}) {
