@@ -141,18 +141,29 @@ static_assert(std::variant_size_v<IR::BlockElement> == 2);
 
 void IRProcessor::ProcessBlock(Index index) {
     ScopedAttributes scope(*this, Module.Blocks[index].Attributes);
-    // Blocks does not grow below a track item, so the element references stay valid.
-    for (auto& element : Module.Blocks[index].Events) {
+    // Blocks does not grow below a track item, so the block stays where it is.
+    ElementList& events = Module.Blocks[index].Events;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const ElementList::Kind kind = events.KindAt(i);
+        if (ActiveProcessors == 0 && kind != ElementList::Kind::BlockReference &&
+            kind != ElementList::Kind::Other) {
+            continue;
+        }
+        BlockElement element = events[i];
         if (const auto* reference = std::get_if<1>(&element)) {
             ProcessBlock(reference->BlockID);
-        } else if (ActiveProcessors != 0) {
-            auto& event = std::get<0>(element);
-            for (auto level = ProcessorStack.rbegin(); level != ProcessorStack.rend(); ++level) {
-                for (const auto& processor : *level) {
-                    processor->Process(event);
-                }
+            continue;
+        }
+        if (ActiveProcessors == 0) {
+            continue;
+        }
+        auto& event = std::get<0>(element);
+        for (auto level = ProcessorStack.rbegin(); level != ProcessorStack.rend(); ++level) {
+            for (const auto& processor : *level) {
+                processor->Process(event);
             }
         }
+        events.Set(i, element);
     }
 }
 

@@ -249,7 +249,7 @@ void Phrase2IR::CompileBlock(const AST::NoteSequenceBlock& block, IR::Index inde
     // Filled apart from the module: nested blocks append to Module.Blocks meanwhile.
     Elements events;
     events.reserve(std::min(EstimateBlockEvents(block), MaxEvents - EventCount));
-    Memory::AdviseHugePagesFor(events);
+    Memory::AdviseHugePages(events.data(), events.capacity() * events.ElementBytes());
     const BlockInProgress outer = Current;
     Current = {&block, &events, false};
     for (const auto& element : block.Sequences) {
@@ -265,7 +265,7 @@ void Phrase2IR::CompileBlock(const AST::NoteSequenceBlock& block, IR::Index inde
     // The closing rest makes the block last exactly up to the end of its material.
     --Pending;
     ReserveEvents(1, location);
-    events.push_back(IR::Event{CurrentTime, IR::Rest{0}});
+    events.PushRest(CurrentTime, 0);
     Module.Blocks[index].Events = std::move(events);
 }
 
@@ -374,13 +374,13 @@ void Phrase2IR::CompileNote(const AST::NoteAndDuration& note, Elements& out) {
     std::visit(Overloaded{[&](const AST::Rest&) {
                               checkTime();
                               ReserveEvents(1, note.Location);
-                              out.push_back(IR::Event{CurrentTime, IR::Rest{sounding}});
+                              out.PushRest(CurrentTime, sounding);
                           },
                           [&](const AST::NoteNumber& number) {
                               const IR::Note value = MakeNote(number, velocity, sounding);
                               checkTime();
                               ReserveEvents(1, note.Location);
-                              out.push_back(IR::Event{CurrentTime, value});
+                              out.PushNote(CurrentTime, value);
                           },
                           [&](const AST::SimpleChord& chord) {
                               std::vector<IR::Note> values;
@@ -390,7 +390,7 @@ void Phrase2IR::CompileNote(const AST::NoteAndDuration& note, Elements& out) {
                               checkTime();
                               ReserveEvents(values.size(), note.Location);
                               for (const auto& value : values) {
-                                  out.push_back(IR::Event{CurrentTime, value});
+                                  out.PushNote(CurrentTime, value);
                               }
                           }},
                note.Note);

@@ -25,7 +25,7 @@ class Phrase2IR : public Compiler::CompilerBase {
     std::uint64_t GetEventCount() const { return EventCount; }
 
   private:
-    using Elements = std::vector<IR::BlockElement>;
+    using Elements = IR::ElementList;
 
     class ScopedAttributes;
     struct PassState;

@@ -34,8 +34,11 @@ class BlockCopier {
         }
         bool found = !Target.Blocks[index].Attributes.empty();
         for (std::size_t i = 0; !found && i < Target.Blocks[index].Events.size(); ++i) {
-            if (const auto* reference =
-                    std::get_if<BlockReference>(&Target.Blocks[index].Events[i])) {
+            if (IsNoteOrRest(Target.Blocks[index].Events, i)) {
+                continue;
+            }
+            const BlockElement element = Target.Blocks[index].Events[i];
+            if (const auto* reference = std::get_if<BlockReference>(&element)) {
                 found = HasAttributes(reference->BlockID);
             }
         }
@@ -54,9 +57,13 @@ class BlockCopier {
         }
         Elements += size;
         Block copy = Target.Blocks[index];
-        for (auto& element : copy.Events) {
-            if (auto* reference = std::get_if<BlockReference>(&element)) {
-                reference->BlockID = DeepCopy(reference->BlockID);
+        for (std::size_t i = 0; i < copy.Events.size(); ++i) {
+            if (IsNoteOrRest(copy.Events, i)) {
+                continue;
+            }
+            const BlockElement element = copy.Events[i];
+            if (const auto* reference = std::get_if<BlockReference>(&element)) {
+                copy.Events.Set(i, BlockReference{DeepCopy(reference->BlockID)});
             }
         }
         Target.Blocks.push_back(std::move(copy));
@@ -64,6 +71,12 @@ class BlockCopier {
     }
 
   private:
+    // Notes and rests, nearly every element, are passed over without being read whole.
+    static bool IsNoteOrRest(const ElementList& events, std::size_t i) {
+        const ElementList::Kind kind = events.KindAt(i);
+        return kind == ElementList::Kind::Note || kind == ElementList::Kind::Rest;
+    }
+
     static constexpr signed char Unknown = -1;
     static constexpr signed char No = 0;
     static constexpr signed char Yes = 1;

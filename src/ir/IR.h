@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ElementList.h"
 #include "diagnostics/SourceLocation.h"
 #include "midi/NoteNumber.h"
 #include "syntax_tree/AST.h"
@@ -84,9 +85,11 @@ struct BlockReference {
 using BlockElement = std::variant<Event, BlockReference>;
 static_assert(std::is_same_v<std::variant_alternative_t<1, BlockElement>, BlockReference>);
 
+using ElementList = BasicElementList<BlockElement, Event, Note, Rest, BlockReference>;
+
 struct Block {
     std::vector<AST::Attribute> Attributes;
-    std::vector<BlockElement> Events;
+    ElementList Events;
 };
 
 struct TrackItem {

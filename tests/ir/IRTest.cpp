@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 namespace {
 
 using namespace TONARC;
@@ -15,13 +18,77 @@ TEST(IRTest, CopyOfAModuleIsIndependent) {
 
     IR::Module copy = original;
     copy.Blocks.emplace_back();
-    std::get<IR::Event>(copy.Blocks[0].Events[0]).Time = 5;
+    copy.Blocks[0].Events.Set(0, IR::Event{5, IR::Rest{960}});
     copy.BlockNameMap["Q"] = 1;
 
     EXPECT_EQ(original.Blocks.size(), 1u);
     EXPECT_EQ(std::get<IR::Event>(original.Blocks[0].Events[0]).Time, 0);
     EXPECT_EQ(original.BlockNameMap.size(), 1u);
     EXPECT_TRUE(IR::Module{}.Compositions.empty());
+}
+
+} // namespace
+
+namespace {
+
+using namespace TONARC;
+
+// Compares two elements by the fields of the kinds the test stores.
+std::string Text(const IR::BlockElement& element) {
+    if (const auto* reference = std::get_if<IR::BlockReference>(&element)) {
+        return "->" + std::to_string(reference->BlockID);
+    }
+    const auto& event = std::get<IR::Event>(element);
+    std::string text = std::to_string(event.Time) + " " + std::to_string(event.Value.index());
+    if (const auto* note = std::get_if<IR::Note>(&event.Value)) {
+        for (int value : {note->Number.Name, note->Number.Octave, note->OnVelocity, note->Duration,
+                          note->OffVelocity}) {
+            text += " " + std::to_string(value);
+        }
+    } else if (const auto* rest = std::get_if<IR::Rest>(&event.Value)) {
+        text += " " + std::to_string(rest->Duration);
+    } else if (const auto* meta = std::get_if<IR::Meta>(&event.Value)) {
+        text += " " + std::to_string(meta->Type) + " " + std::to_string(meta->Data.size());
+    }
+    return text;
+}
+
+// Whatever is held in place or out of line, an element reads back exactly as it was stored.
+TEST(ElementListTest, GivesBackEveryElementAsStored) {
+    using Kind = IR::ElementList::Kind;
+    const std::pair<IR::BlockElement, Kind> cases[] = {
+        {IR::Event{-7, IR::Note{MIDI::NoteNumber(11, 10), 127, 2147483647, 0}}, Kind::Note},
+        {IR::Event{0, IR::Note{MIDI::NoteNumber(0, 15), 0, -1, 127}}, Kind::Note},
+        {IR::Event{5, IR::Rest{0}}, Kind::Rest},
+        {IR::BlockReference{(std::uint64_t{1} << 60) - 1}, Kind::BlockReference},
+        {IR::BlockReference{std::uint64_t{1} << 60}, Kind::Other},
+        {IR::Event{1, IR::Note{MIDI::NoteNumber(-1, 5), 72, 960, 100}}, Kind::Other},
+        {IR::Event{1, IR::Note{MIDI::NoteNumber(16, 5), 72, 960, 100}}, Kind::Other},
+        {IR::Event{1, IR::Note{MIDI::NoteNumber(0, 16), 72, 960, 100}}, Kind::Other},
+        {IR::Event{1, IR::Note{MIDI::NoteNumber(0, 5), 128, 960, 100}}, Kind::Other},
+        {IR::Event{1, IR::Note{MIDI::NoteNumber(0, 5), 72, 960, -1}}, Kind::Other},
+        {IR::Event{9, IR::Meta{0x51, {7, 0xA1, 0x20}}}, Kind::Other},
+    };
+    IR::ElementList list;
+    for (const auto& [element, kind] : cases) {
+        list.push_back(element);
+    }
+    ASSERT_EQ(list.size(), std::size(cases));
+    std::size_t i = 0;
+    for (const auto& element : list) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Text(element), Text(cases[i].first));
+        EXPECT_EQ(list.KindAt(i), cases[i].second);
+        ++i;
+    }
+
+    // Replacing moves an element between the two stores either way.
+    list.Set(0, cases[10].first);
+    list.Set(10, cases[2].first);
+    EXPECT_EQ(Text(list[0]), Text(cases[10].first));
+    EXPECT_EQ(Text(list[10]), Text(cases[2].first));
+    EXPECT_EQ(list.KindAt(10), Kind::Rest);
+    EXPECT_EQ(Text(list[1]), Text(cases[1].first));
 }
 
 } // namespace

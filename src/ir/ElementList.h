@@ -1,0 +1,230 @@
+#pragma once
+
+#include "midi/NoteNumber.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <iterator>
+#include <variant>
+#include <vector>
+
+namespace TONARC::IR {
+
+/// The elements of one block, each in twelve bytes: a note whose name, octave and velocities
+/// fit, a rest and a block reference are held in place; any other element is held whole in a
+/// second list, and the element holds its index there. Elements are read as BlockElement
+/// values, exactly as they were stored. Generic over the element types, which the IR defines.
+template <typename Element, typename Event, typename NoteEvent, typename RestEvent,
+          typename Reference>
+class BasicElementList {
+  public:
+    class const_iterator {
+      public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = Element;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = Element;
+
+        const_iterator() = default;
+        const_iterator(const BasicElementList* list, std::size_t index)
+            : List(list), Index(index) {}
+        Element operator*() const { return (*List)[Index]; }
+        const_iterator& operator++() {
+            ++Index;
+            return *this;
+        }
+        const_iterator operator++(int) { return {List, Index++}; }
+        const_iterator& operator--() {
+            --Index;
+            return *this;
+        }
+        const_iterator& operator+=(difference_type n) {
+            Index += static_cast<std::size_t>(n);
+            return *this;
+        }
+        const_iterator operator+(difference_type n) const {
+            return {List, Index + static_cast<std::size_t>(n)};
+        }
+        difference_type operator-(const const_iterator& other) const {
+            return static_cast<difference_type>(Index) - static_cast<difference_type>(other.Index);
+        }
+        Element operator[](difference_type n) const { return *(*this + n); }
+        bool operator==(const const_iterator& other) const { return Index == other.Index; }
+        bool operator!=(const const_iterator& other) const { return Index != other.Index; }
+        bool operator<(const const_iterator& other) const { return Index < other.Index; }
+
+      private:
+        const BasicElementList* List = nullptr;
+        std::size_t Index = 0;
+    };
+
+    /// What an element is, without reading it whole.
+    enum class Kind { Note, Rest, BlockReference, Other };
+
+    BasicElementList() = default;
+    BasicElementList(std::initializer_list<Element> elements) {
+        reserve(elements.size());
+        for (const auto& element : elements) {
+            push_back(element);
+        }
+    }
+    BasicElementList(const std::vector<Element>& elements) {
+        reserve(elements.size());
+        for (const auto& element : elements) {
+            push_back(element);
+        }
+    }
+
+    std::size_t size() const { return Packed.size(); }
+    bool empty() const { return Packed.empty(); }
+    std::size_t capacity() const { return Packed.capacity(); }
+    void reserve(std::size_t n) { Packed.reserve(n); }
+    /// The storage of the elements held in place, for memory advice.
+    void* data() { return Packed.data(); }
+    std::size_t ElementBytes() const { return sizeof(PackedElement); }
+
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+    Element operator[](std::size_t i) const {
+        const PackedElement& p = Packed[i];
+        switch (p.Tag()) {
+        case NoteTag:
+            return Event{p.Time,
+                         NoteEvent{MIDI::NoteNumber(static_cast<std::int32_t>(p.Field(4, 4)),
+                                                    static_cast<std::int32_t>(p.Field(8, 4))),
+                                   static_cast<int>(p.Field(12, 7)), p.Value,
+                                   static_cast<int>(p.Field(19, 7))}};
+        case RestTag:
+            return Event{p.Time, RestEvent{p.Value}};
+        case ReferenceTag:
+            return Reference{static_cast<std::uint64_t>(p.Word >> 4) << 32 |
+                             static_cast<std::uint32_t>(p.Value)};
+        default:
+            return Others[static_cast<std::uint32_t>(p.Value)];
+        }
+    }
+    Element back() const { return (*this)[size() - 1]; }
+
+    Kind KindAt(std::size_t i) const {
+        switch (Packed[i].Tag()) {
+        case NoteTag:
+            return Kind::Note;
+        case RestTag:
+            return Kind::Rest;
+        case ReferenceTag:
+            return Kind::BlockReference;
+        default:
+            return Kind::Other;
+        }
+    }
+
+    void push_back(const Element& element) {
+        if (const auto* event = std::get_if<Event>(&element)) {
+            push_back(*event);
+        } else if (const auto* reference = std::get_if<Reference>(&element)) {
+            push_back(*reference);
+        } else {
+            PushOther(element);
+        }
+    }
+    void push_back(const Event& event) {
+        if (const auto* note = std::get_if<NoteEvent>(&event.Value)) {
+            PushNote(event.Time, *note);
+        } else if (const auto* rest = std::get_if<RestEvent>(&event.Value)) {
+            PushRest(event.Time, rest->Duration);
+        } else {
+            PushOther(event);
+        }
+    }
+    void push_back(const Reference& reference) {
+        const std::uint64_t id = reference.BlockID;
+        if (id >> 60 != 0) {
+            PushOther(reference);
+            return;
+        }
+        Packed.push_back({0, static_cast<std::uint32_t>(id >> 32) << 4 | ReferenceTag,
+                          static_cast<std::int32_t>(static_cast<std::uint32_t>(id))});
+    }
+    void PushNote(std::int32_t time, const NoteEvent& note) {
+        const std::int32_t name = note.Number.Name;
+        const std::int32_t octave = note.Number.Octave;
+        if (Fits(name, 0x0F) && Fits(octave, 0x0F) && Fits(note.OnVelocity, 0x7F) &&
+            Fits(note.OffVelocity, 0x7F)) {
+            Packed.push_back({time,
+                              static_cast<std::uint32_t>(note.OffVelocity) << 19 |
+                                  static_cast<std::uint32_t>(note.OnVelocity) << 12 |
+                                  static_cast<std::uint32_t>(octave) << 8 |
+                                  static_cast<std::uint32_t>(name) << 4 | NoteTag,
+                              note.Duration});
+        } else {
+            PushOther(Event{time, note});
+        }
+    }
+    void PushRest(std::int32_t time, std::int32_t duration) {
+        Packed.push_back({time, RestTag, duration});
+    }
+
+    /// Replaces the elements by n copies of the value.
+    template <typename T> void assign(std::size_t n, const T& value) {
+        Packed.clear();
+        Others.clear();
+        reserve(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            push_back(value);
+        }
+    }
+
+    /// Replaces the element at i.
+    void Set(std::size_t i, const Element& element) {
+        BasicElementList one;
+        one.push_back(element);
+        PackedElement packed = one.Packed[0];
+        if (packed.Tag() == OtherTag) {
+            const PackedElement& old = Packed[i];
+            if (old.Tag() == OtherTag) {
+                Others[static_cast<std::uint32_t>(old.Value)] = element;
+                return;
+            }
+            packed.Value = static_cast<std::int32_t>(Others.size());
+            Others.push_back(element);
+        }
+        Packed[i] = packed;
+    }
+
+  private:
+    static constexpr std::uint32_t NoteTag = 0;
+    static constexpr std::uint32_t RestTag = 1;
+    static constexpr std::uint32_t ReferenceTag = 2;
+    static constexpr std::uint32_t OtherTag = 15;
+
+    struct PackedElement {
+        std::int32_t Time;
+        /// The tag in the low four bits, then the fields of a note, or the high bits of a
+        /// block reference.
+        std::uint32_t Word;
+        /// A duration, the low half of a block reference, or an index into Others.
+        std::int32_t Value;
+
+        std::uint32_t Tag() const { return Word & 0x0F; }
+        std::uint32_t Field(unsigned shift, unsigned bits) const {
+            return (Word >> shift) & ((1u << bits) - 1);
+        }
+    };
+    static_assert(sizeof(PackedElement) == 12);
+
+    static bool Fits(std::int32_t value, std::uint32_t maximum) {
+        return static_cast<std::uint32_t>(value) <= maximum;
+    }
+    template <typename T> void PushOther(const T& element) {
+        Packed.push_back({0, OtherTag, static_cast<std::int32_t>(Others.size())});
+        Others.push_back(element);
+    }
+
+    std::vector<PackedElement> Packed;
+    std::vector<Element> Others;
+};
+
+} // namespace TONARC::IR
