@@ -25,11 +25,11 @@ std::optional<std::vector<std::uint8_t>> BuildMIDI(IR::Module module, const std:
 } // namespace
 
 std::optional<std::vector<std::uint8_t>> Compile(const std::string& inputName,
-                                                 const std::string& sourceText,
+                                                 std::string sourceText,
                                                  const std::string& entryPoint,
                                                  Message::MessageCallback callback) {
     try {
-        std::optional<IR::Module> ir = Pipeline::BuildIR(inputName, sourceText, callback);
+        std::optional<IR::Module> ir = Pipeline::BuildIR(inputName, std::move(sourceText), callback);
         if (!ir) {
             return std::nullopt;
         }

@@ -47,9 +47,9 @@ int CompileFile(const po::variables_map& variables, std::ostream& out,
         variables.count("entry") != 0 ? variables["entry"].as<std::string>() : "Main";
     Message::MessageCallback callback = MessagePrinter(writer.get());
 
-    const std::string sourceText = ReadTextFile(inputName);
+    std::string sourceText = ReadTextFile(inputName);
     const std::optional<std::vector<std::uint8_t>> bytes =
-        compile(inputName, sourceText, entryPoint, std::move(callback));
+        compile(inputName, std::move(sourceText), entryPoint, std::move(callback));
     if (!bytes) {
         return ExitCompilationFailed;
     }

@@ -12,9 +12,10 @@
 namespace TONARC::Driver {
 
 /// The pipeline the front end runs: (input name, source text, entry point, callback) to the
-/// bytes of the MIDI file, or nothing when compilation failed.
+/// bytes of the MIDI file, or nothing when compilation failed. The source text is handed
+/// over, so that the pipeline can free it once it is no longer needed.
 using CompileFunction = std::function<std::optional<std::vector<std::uint8_t>>(
-    const std::string&, const std::string&, const std::string&, Message::MessageCallback)>;
+    const std::string&, std::string, const std::string&, Message::MessageCallback)>;
 
 /// The input's file name with its last extension replaced by ".mid", in the current directory.
 std::string GetDefaultOutputName(const std::string& inputName);

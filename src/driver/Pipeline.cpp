@@ -14,7 +14,7 @@ namespace TONARC::Driver::Pipeline {
 // back until the text has parsed: a text that does not parse reports only what the parser
 // found, and a text that does reports the conversion's messages in their order, as if the
 // conversion had started after the parse.
-std::optional<IR::Module> BuildIR(const std::string& inputName, const std::string& sourceText,
+std::optional<IR::Module> BuildIR(const std::string& inputName, std::string sourceText,
                                   const Message::MessageCallback& callback,
                                   SourceMapping::SourceMap* map) {
     std::vector<Message::MessageItem> held;
@@ -28,7 +28,7 @@ std::optional<IR::Module> BuildIR(const std::string& inputName, const std::strin
         return true;
     });
     compiler.Start(inputName);
-    Parser::ModuleParser parser(inputName, sourceText, callback);
+    Parser::ModuleParser parser(inputName, std::move(sourceText), callback);
     parser.SetPhraseSink([&compiler, map](AST::Phrase&& phrase) {
         if (map != nullptr) {
             map->Phrases.push_back({phrase.Name, phrase.Block.Location, phrase.End});

@@ -13,7 +13,7 @@ namespace TONARC::Driver::Pipeline {
 
 /// Parses the text and converts it to the IR. With a map, the ranges of the phrases and
 /// compositions are added to it on the way.
-std::optional<IR::Module> BuildIR(const std::string& inputName, const std::string& sourceText,
+std::optional<IR::Module> BuildIR(const std::string& inputName, std::string sourceText,
                                   const Message::MessageCallback& callback,
                                   SourceMapping::SourceMap* map = nullptr);
 
