@@ -56,7 +56,12 @@ bool IRProcessor::Process() {
                 }
             }
         }
-        Module.Blocks.reserve(Module.Blocks.size() + items);
+        // Every use of a block but its last takes a copy.
+        std::size_t copies = items;
+        for (const auto uses : UsesLeft) {
+            copies -= uses != 0 ? 1 : 0;
+        }
+        Module.Blocks.reserve(Module.Blocks.size() + copies);
         for (auto& composition : Module.Compositions) {
             ProcessComposition(composition);
         }
@@ -93,15 +98,17 @@ void IRProcessor::ProcessTrackList(TrackList& list) {
         ScopedAttributes trackScope(*this, track.Attributes);
         for (auto& item : track.Items) {
             ScopedAttributes itemScope(*this, item.Attributes, true);
-            // The limit counts every item's copy, also the ones that are moves.
+            // The limit counts the elements of every item, also of the one that plays the
+            // block in place.
             ReserveElements(Module.Blocks[item.BlockID].Events.size());
-            // Taken before the append: the source block lives in the vector that grows. Only
-            // track items play a phrase's root block, so after its last item nothing reads it
-            // and that item takes its events instead of a copy.
-            Block& source = Module.Blocks[item.BlockID];
-            Block copy = --UsesLeft[item.BlockID] == 0 ? std::move(source) : source;
-            Module.Blocks.push_back(std::move(copy));
-            item.BlockID = Module.Blocks.size() - 1;
+            // Only track items play a phrase's root block, so after its last item nothing
+            // reads it and that item processes it in place; every other item takes a copy.
+            if (--UsesLeft[item.BlockID] != 0) {
+                // Taken before the append: the source block lives in the vector that grows.
+                Block copy = Module.Blocks[item.BlockID];
+                Module.Blocks.push_back(std::move(copy));
+                item.BlockID = Module.Blocks.size() - 1;
+            }
             ProcessBlock(item.BlockID);
             RepeatItem(item);
         }

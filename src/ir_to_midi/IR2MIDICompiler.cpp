@@ -100,6 +100,8 @@ std::vector<std::string> IR2MIDICompiler::GetCommandNames() const {
 
 bool IR2MIDICompiler::Compile(const std::string& entryName) {
     try {
+        // Phrases are placed by index; their names are no longer needed.
+        Module.BlockNameMap = {};
         CompileComposition(entryName, {0, 0});
         // Every event has been placed; the blocks are no longer needed.
         Module.Blocks = {};

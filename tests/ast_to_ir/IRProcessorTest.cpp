@@ -61,15 +61,13 @@ TEST(IRProcessorTest, GivesEveryTrackItemItsOwnCopy) {
     ASSERT_TRUE(result.Succeeded);
     EXPECT_TRUE(result.Delivered.empty());
     // Only the item's root block is copied; the copies share the blocks it references. The
-    // last item of a root block takes its events, which leaves the root empty.
-    EXPECT_EQ(RenderBlocks(result.IR), "0:\n"
-                                       "1:\n"
+    // last item of a root block plays the root itself.
+    EXPECT_EQ(RenderBlocks(result.IR), "0: 60@0/864 R@960/0\n"
+                                       "1: ->2 R@0/0\n"
                                        "2: 62@0/864 R@960/0\n"
                                        "3: 60@0/864 R@960/0\n"
-                                       "4: ->2 R@0/0\n"
-                                       "5: 60@0/864 R@960/0\n"
-                                       "6: ->2 R@0/0");
-    EXPECT_EQ(ItemBlocks(result.IR), (std::vector<IR::Index>{3, 4, 5, 6}));
+                                       "4: ->2 R@0/0");
+    EXPECT_EQ(ItemBlocks(result.IR), (std::vector<IR::Index>{3, 4, 0, 1}));
     EXPECT_EQ(result.IR.BlockNameMap.at("Q"), 1u);
 }
 
@@ -162,7 +160,7 @@ TEST(IRProcessorTest, AppliesProcessorsFromTheInnermostLevelOutwards) {
     EXPECT_EQ(log, "gfdecba"
                    "fdecba");
     EXPECT_EQ(alive, 0);
-    EXPECT_EQ(RenderBlocks(result.IR), "0:\n1: [g] 60@0/864v73\n2: [f] ->1 R@0/0");
+    EXPECT_EQ(RenderBlocks(result.IR), "0: [f] ->1 R@0/0\n1: [g] 60@0/864v73");
 }
 
 TEST(IRProcessorTest, ProcessesASharedBlockEachTimeItIsReached) {
@@ -172,7 +170,7 @@ TEST(IRProcessorTest, ProcessesASharedBlockEachTimeItIsReached) {
         Process("phrase P { [a(5)] C; }\ncomposition M { tracks { 0 { P; } 1 { P; } } }",
                 Registry(log, alive));
     ASSERT_TRUE(result.Succeeded);
-    EXPECT_EQ(RenderBlocks(result.IR), "0:\n1: [a] 60@0/864v82\n2: ->1 R@0/0\n3: ->1 R@0/0");
+    EXPECT_EQ(RenderBlocks(result.IR), "0: ->1 R@0/0\n1: [a] 60@0/864v82\n2: ->1 R@0/0");
 }
 
 TEST(IRProcessorTest, UnwindsEveryLevelOnFailure) {
@@ -198,16 +196,17 @@ TEST(IRProcessorTest, UnwindsEveryLevelOnFailure) {
 }
 
 TEST(IRProcessorTest, RefusesCopiesPastTheEventLimit) {
-    // Each copy of the phrase's block adds two elements to the two there are.
+    // Each item counts the two elements of the phrase's block against the two there are,
+    // also the last, which plays the block itself; the second item's copy would pass 5.
     const std::string source = "phrase P { C; } composition M { tracks { 0 { P; P; } 1 { P; } } }";
-    for (const std::uint64_t limit : {8u, 7u}) {
+    for (const std::uint64_t limit : {8u, 7u, 5u}) {
         SCOPED_TRACE(limit);
         IR::IRProcessor processor(std::move(*Convert(source).IR), {}, {}, limit);
         const bool fits = limit == 8;
         EXPECT_EQ(processor.Process(), fits);
         EXPECT_EQ(RenderMessages(processor.GetMessages()),
-                  fits ? Strings{} : Strings{"69 E 0:0 7"});
-        EXPECT_EQ(processor.GetIR().Blocks.size(), fits ? 4u : 3u);
+                  fits ? Strings{} : Strings{"69 E 0:0 " + std::to_string(limit)});
+        EXPECT_EQ(processor.GetIR().Blocks.size(), limit == 5 ? 2u : 3u);
     }
 }
 
