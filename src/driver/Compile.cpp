@@ -2,6 +2,7 @@
 
 #include "Pipeline.h"
 #include "ir_to_midi/IR2MIDICompiler.h"
+#include "memory/HugePages.h"
 #include "midi_writer/MIDIWriter.h"
 
 #include <exception>
@@ -29,6 +30,8 @@ std::optional<std::vector<std::uint8_t>> Compile(const std::string& inputName,
                                                  const std::string& entryPoint,
                                                  Message::MessageCallback callback) {
     try {
+        // A compilation holds about eight bytes for every byte of its source at its peak.
+        Memory::PrepareHeap(sourceText.size() * 8);
         std::optional<IR::Module> ir = Pipeline::BuildIR(inputName, std::move(sourceText), callback);
         if (!ir) {
             return std::nullopt;

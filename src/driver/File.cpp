@@ -2,6 +2,7 @@
 
 #include "TextConversion.h"
 #include "diagnostics/IOException.h"
+#include "memory/HugePages.h"
 
 #include <algorithm>
 #include <limits>
@@ -57,6 +58,7 @@ template <typename Bytes> std::optional<Bytes> File::ReadBlocksAtMost(std::size_
         }
         if (blocks.empty() || blocks.back().capacity() - blocks.back().size() < count) {
             blocks.emplace_back().reserve(std::max(blockSize, count));
+            Memory::AdviseHugePagesFor(blocks.back());
             blockSize = std::min(2 * blockSize, std::max(blockSize, LastBlockSize));
         }
         const auto* const first = reinterpret_cast<const Unit*>(piece.data());
@@ -70,6 +72,7 @@ template <typename Bytes> std::optional<Bytes> File::ReadBlocksAtMost(std::size_
     }
     Bytes bytes;
     bytes.reserve(total);
+    Memory::AdviseHugePagesFor(bytes);
     for (auto& block : blocks) {
         bytes.insert(bytes.end(), block.begin(), block.end());
         block = {};

@@ -1,6 +1,13 @@
 #include "BinaryWriter.h"
 
+#include "memory/HugePages.h"
+
 namespace TONARC::Binary {
+
+void BinaryWriter::Reserve(std::size_t n) {
+    Bytes.reserve(n);
+    Memory::AdviseHugePagesFor(Bytes);
+}
 
 void BinaryWriter::AppendBytes(const std::uint8_t* data, std::size_t size) {
     Bytes.insert(Bytes.end(), data, data + size);

@@ -16,6 +16,9 @@ class BinaryWriter {
     explicit BinaryWriter(std::vector<std::uint8_t> bytes) : Bytes(std::move(bytes)) {}
     virtual ~BinaryWriter() = default;
 
+    /// Makes room for n bytes in all, so that appending up to them moves nothing.
+    void Reserve(std::size_t n);
+
     void AppendByte(std::uint8_t b) { Bytes.push_back(b); }
     void AppendBytes(const std::vector<std::uint8_t>& v) { AppendBytes(v.data(), v.size()); }
     void AppendBytes(const std::uint8_t* data, std::size_t size);

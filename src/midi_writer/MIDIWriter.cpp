@@ -1,5 +1,6 @@
 #include "MIDIWriter.h"
 #include "MIDIWriterImpl.h"
+#include "TrackEventWriter.h"
 #include "VariableLengthValue.h"
 
 #include "diagnostics/Exceptions.h"
@@ -16,6 +17,12 @@ void ThrowVariableLengthValueTooLarge() {
 
 std::vector<std::uint8_t> WriteMIDI(const MIDI::MIDIFile& file) {
     Detail::MIDIWriterImpl writer;
+    // Room for the whole file at once: the header, and each track's header and events.
+    std::size_t expected = 14;
+    for (const auto& track : file.Tracks) {
+        expected += 8 + Detail::TrackEventWriter::ExpectedSize(track);
+    }
+    writer.Reserve(expected);
     writer.AppendHeader(file);
     for (const auto& track : file.Tracks) {
         writer.AppendTrack(track);

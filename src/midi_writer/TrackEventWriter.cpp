@@ -2,6 +2,7 @@
 #include "VariableLengthValue.h"
 
 #include "diagnostics/Exceptions.h"
+#include "memory/HugePages.h"
 
 #include <algorithm>
 #include <cstring>
@@ -43,14 +44,19 @@ void TrackEventWriter::ThrowOutOfRange() {
 void TrackEventWriter::AppendEvents(const MIDI::MIDITrack& track) {
     auto& bytes = Buffer();
     std::size_t used = bytes.size();
-    // A note event with its delta takes four or five bytes.
-    std::size_t expected = used + track.Events.size() * 5;
+    const std::size_t start = used;
+    std::size_t expected = used + ExpectedSize(track);
     for (const auto& event : track.Events) {
         const MIDI::MIDIEvent* wide =
             event.IsWide() ? &track.WideEvents[event.WideIndex()] : nullptr;
         const std::size_t needed = MaxVariableLengthSize + (wide ? MaxEncodedSize(*wide) : 3);
         if (bytes.size() - used < needed) {
-            bytes.resize(std::max({expected, bytes.size() * 2, used + needed}));
+            // Past the estimate, the track's part grows by half at a time: the tracks before
+            // it are not counted, so a file of many tracks is not doubled for each of them.
+            const std::size_t size = std::max(expected, used + needed + (used - start) / 2);
+            bytes.reserve(size);
+            Memory::AdviseHugePagesFor(bytes);
+            bytes.resize(size);
         }
         Cursor = bytes.data() + used;
         PutVariableLengthValue(static_cast<std::uint32_t>(event.Time));
@@ -74,6 +80,11 @@ void TrackEventWriter::PutInPlace(const MIDI::TrackEvent& event) {
     } else {
         Put(status, event.Data1(), event.Data2());
     }
+}
+
+std::size_t TrackEventWriter::ExpectedSize(const MIDI::MIDITrack& track) {
+    // A note event with its delta takes four or five bytes.
+    return track.Events.size() * 5;
 }
 
 void TrackEventWriter::PutVariableLengthValue(std::uint32_t n) {

@@ -16,6 +16,8 @@ class TrackEventWriter : public Binary::BinaryWriter {
     using BinaryWriter::BinaryWriter;
 
     void AppendEvents(const MIDI::MIDITrack& track);
+    /// About the number of bytes AppendEvents writes for the track.
+    static std::size_t ExpectedSize(const MIDI::MIDITrack& track);
 
     void operator()(const MIDI::NoteOffEvent& e);
     void operator()(const MIDI::NoteOnEvent& e);

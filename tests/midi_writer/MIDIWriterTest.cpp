@@ -216,6 +216,21 @@ TEST(MIDIWriterTest, TrackCountIsLimitedTo65535) {
     EXPECT_EQ(ThrownText(file), TooManyTracks);
 }
 
+// The file is written into one buffer of about its size: later tracks do not grow it by the
+// size of the ones before them.
+TEST(MIDIWriterTest, BufferOfManyTracksStaysNearTheFileSize) {
+    std::vector<MIDITrack> tracks(16);
+    for (auto& track : tracks) {
+        for (std::int32_t i = 0; i < 2000; ++i) {
+            track.Append(i % 2 == 0 ? 0 : 240, NoteOnEvent{1, NoteNumber(i % 12, 5), 64});
+        }
+        track.Append(50, Meta(MetaEventType::EndOfTrack));
+    }
+    const Bytes bytes = WriteMIDI(FileOf(std::move(tracks)));
+    EXPECT_EQ(bytes.size(), 14u + 16u * (8u + 2000u * 4u + 4u) + 16u * 1000u);
+    EXPECT_LT(bytes.capacity(), bytes.size() * 3 / 2);
+}
+
 TEST(MIDIWriterTest, FailureInALaterTrackThrows) {
     const auto file = FileOf({TrackOf({EndOfTrack()}), TrackOf({{0, NoteOnEvent{1, {}, 300}}})});
     EXPECT_EQ(ThrownText(file), OutOfRange);
