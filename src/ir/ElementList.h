@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -92,11 +93,7 @@ class BasicElementList {
         const PackedElement& p = Packed[i];
         switch (p.Tag()) {
         case NoteTag:
-            return Event{p.Time,
-                         NoteEvent{MIDI::NoteNumber(static_cast<std::int32_t>(p.Field(4, 4)),
-                                                    static_cast<std::int32_t>(p.Field(8, 4))),
-                                   static_cast<int>(p.Field(12, 7)), p.Value,
-                                   static_cast<int>(p.Field(19, 7))}};
+            return Event{p.Time, NoteOf(p)};
         case RestTag:
             return Event{p.Time, RestEvent{p.Value}};
         case ReferenceTag:
@@ -107,6 +104,15 @@ class BasicElementList {
         }
     }
     Element back() const { return (*this)[size() - 1]; }
+
+    /// The time and the note of an element whose kind is Kind::Note.
+    std::pair<std::int32_t, NoteEvent> NoteAt(std::size_t i) const {
+        return {Packed[i].Time, NoteOf(Packed[i])};
+    }
+    /// The time and the duration of an element whose kind is Kind::Rest.
+    std::pair<std::int32_t, std::int32_t> RestAt(std::size_t i) const {
+        return {Packed[i].Time, Packed[i].Value};
+    }
 
     Kind KindAt(std::size_t i) const {
         switch (Packed[i].Tag()) {
@@ -215,6 +221,12 @@ class BasicElementList {
     };
     static_assert(sizeof(PackedElement) == 12);
 
+    static NoteEvent NoteOf(const PackedElement& p) {
+        return NoteEvent{MIDI::NoteNumber(static_cast<std::int32_t>(p.Field(4, 4)),
+                                          static_cast<std::int32_t>(p.Field(8, 4))),
+                         static_cast<int>(p.Field(12, 7)), p.Value,
+                         static_cast<int>(p.Field(19, 7))};
+    }
     static bool Fits(std::int32_t value, std::uint32_t maximum) {
         return static_cast<std::uint32_t>(value) <= maximum;
     }

@@ -228,7 +228,37 @@ void IR2MIDICompiler::CompileBlock(std::uint32_t trackNumber, IR::Index blockID)
     EnsureNoAttributes(block);
 
     const auto channel = static_cast<std::int32_t>(trackNumber);
-    for (const auto& element : block.Events) {
+    auto placeNote = [&](std::int64_t t, const IR::Note& note) {
+        CheckKey(note);
+        context.AddEvent(t, MIDI::NoteOnEvent{channel, note.Number, note.OnVelocity});
+        context.AddEvent(CheckedTime(t + note.Duration, GetSourceName()),
+                         MIDI::NoteOffEvent{channel, note.Number, note.OffVelocity});
+    };
+    auto placeRest = [&](std::int64_t t, std::int64_t duration) {
+        const std::int64_t length = CheckedTime(t + duration, GetSourceName());
+        context.EndTime = CheckedTime(context.BaseTime + length, GetSourceName());
+    };
+    const IR::ElementList& events = block.Events;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        // Notes and rests, nearly every element, are read without making the element whole.
+        const IR::ElementList::Kind kind = events.KindAt(i);
+        if (kind == IR::ElementList::Kind::Note) {
+            const auto [time, note] = events.NoteAt(i);
+            placeNote(time, note);
+            if (RecordingOrigins) {
+                AttributeOrigins(trackNumber, SourceLocation(note.Location));
+            }
+            continue;
+        }
+        if (kind == IR::ElementList::Kind::Rest) {
+            const auto [time, duration] = events.RestAt(i);
+            placeRest(time, duration);
+            if (RecordingOrigins) {
+                AttributeOrigins(trackNumber, SourceLocation{});
+            }
+            continue;
+        }
+        const IR::BlockElement element = events[i];
         if (const auto* reference = std::get_if<IR::BlockReference>(&element)) {
             // The nested block starts at the current end; what follows counts from its end.
             CompileBlock(trackNumber, reference->BlockID);
@@ -238,16 +268,8 @@ void IR2MIDICompiler::CompileBlock(std::uint32_t trackNumber, IR::Index blockID)
         const std::int64_t t = event.Time;
         std::visit(
             Overloaded{
-                [&](const IR::Note& note) {
-                    CheckKey(note);
-                    context.AddEvent(t, MIDI::NoteOnEvent{channel, note.Number, note.OnVelocity});
-                    context.AddEvent(CheckedTime(t + note.Duration, GetSourceName()),
-                                     MIDI::NoteOffEvent{channel, note.Number, note.OffVelocity});
-                },
-                [&](const IR::Rest& rest) {
-                    const std::int64_t length = CheckedTime(t + rest.Duration, GetSourceName());
-                    context.EndTime = CheckedTime(context.BaseTime + length, GetSourceName());
-                },
+                [&](const IR::Note& note) { placeNote(t, note); },
+                [&](const IR::Rest& rest) { placeRest(t, rest.Duration); },
                 [&](const IR::PolyphonicAftertouch& e) {
                     context.AddEvent(t,
                                      MIDI::PolyphonicAftertouchEvent{channel, e.Number, e.Value});
