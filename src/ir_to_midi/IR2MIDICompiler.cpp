@@ -106,6 +106,7 @@ bool IR2MIDICompiler::Compile(const std::string& entryName) {
         // Every event has been placed; the blocks are no longer needed.
         Module.Blocks = {};
         EventCounts = {};
+        Memory::ReleaseFreeHeap();
         Finalize();
         return !HasErrors();
     } catch (const MessageException& e) {

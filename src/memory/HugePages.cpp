@@ -99,4 +99,12 @@ void AdviseHeap() noexcept {
 #endif
 }
 
+void ReleaseFreeHeap() noexcept {
+#if defined(__GLIBC__)
+    if (AdvisedEnd != 0) {
+        ::malloc_trim(0);
+    }
+#endif
+}
+
 } // namespace TONARC::Memory

@@ -30,4 +30,9 @@ void PrepareHeap(std::size_t expectedBytes) noexcept;
 /// grown. Call it where much has been allocated.
 void AdviseHeap() noexcept;
 
+/// Gives the pages of what the heap holds free back to the system, once PrepareHeap has set it
+/// up to keep them: call it where a large part of the compilation's memory has just been freed,
+/// so that the next stage does not add its memory on top of it.
+void ReleaseFreeHeap() noexcept;
+
 } // namespace TONARC::Memory
