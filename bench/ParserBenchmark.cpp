@@ -1,6 +1,7 @@
 // Parses songs of about 1 MB and 10 MB of typical note text and reports bytes per second.
 
 #include "SongGenerator.h"
+#include "memory/HugePages.h"
 #include "parser/ModuleParser.h"
 
 #include <benchmark/benchmark.h>
@@ -17,6 +18,8 @@ using TONARC::Bench::MakeSong;
 void ParseSong(benchmark::State& state) {
     std::size_t items = 0;
     const std::string song = MakeSong(static_cast<std::size_t>(state.range(0)) << 20, items);
+    // The heap set up as tonarc sets it up for a source of this size.
+    TONARC::Memory::PrepareHeap(song.size() * 8);
     // One untimed parse first, so that every timed one runs on memory the process already has.
     TONARC::Parser::ModuleParser(std::string("warm-up.txt"), song,
                                  TONARC::Message::MessageCallback{})
@@ -46,6 +49,8 @@ void ParseSong(benchmark::State& state) {
 void ParseSongPhraseByPhrase(benchmark::State& state) {
     std::size_t items = 0;
     const std::string song = MakeSong(static_cast<std::size_t>(state.range(0)) << 20, items);
+    // The heap set up as tonarc sets it up for a source of this size.
+    TONARC::Memory::PrepareHeap(song.size() * 8);
     std::size_t phrases = 0;
     for (auto _ : state) {
         state.PauseTiming();

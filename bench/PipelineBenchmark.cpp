@@ -6,6 +6,7 @@
 #include "ast_to_ir/AST2IRCompiler.h"
 #include "ast_to_ir/IRProcessor.h"
 #include "ir_to_midi/IR2MIDICompiler.h"
+#include "memory/HugePages.h"
 #include "midi_writer/MIDIWriter.h"
 #include "parser/ModuleParser.h"
 
@@ -29,6 +30,8 @@ const Song& TheSong() {
     static const Song song = [] {
         Song s;
         s.Text = Bench::MakeSong(5u << 20, s.Items);
+        // The heap set up as tonarc sets it up for a source of this size.
+        Memory::PrepareHeap(s.Text.size() * 8);
         return s;
     }();
     return song;
