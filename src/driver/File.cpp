@@ -58,7 +58,6 @@ template <typename Bytes> std::optional<Bytes> File::ReadBlocksAtMost(std::size_
         }
         if (blocks.empty() || blocks.back().capacity() - blocks.back().size() < count) {
             blocks.emplace_back().reserve(std::max(blockSize, count));
-            Memory::AdviseHugePagesFor(blocks.back());
             blockSize = std::min(2 * blockSize, std::max(blockSize, LastBlockSize));
         }
         const auto* const first = reinterpret_cast<const Unit*>(piece.data());
@@ -72,7 +71,6 @@ template <typename Bytes> std::optional<Bytes> File::ReadBlocksAtMost(std::size_
     }
     Bytes bytes;
     bytes.reserve(total);
-    Memory::AdviseHugePagesFor(bytes);
     for (auto& block : blocks) {
         bytes.insert(bytes.end(), block.begin(), block.end());
         block = {};
@@ -81,7 +79,10 @@ template <typename Bytes> std::optional<Bytes> File::ReadBlocksAtMost(std::size_
 }
 
 std::string ReadTextFile(const std::string& path) {
-    std::optional<std::string> read = File(path, OpenMode::Read).ReadTextAtMost(MaxSourceFileSize);
+    File file(path, OpenMode::Read);
+    // A compilation holds about eight bytes for every byte of its source at its peak.
+    Memory::PrepareHeap(static_cast<std::size_t>(file.SizeHint()) * 8);
+    std::optional<std::string> read = file.ReadTextAtMost(MaxSourceFileSize);
     if (!read) {
         throw FileTooLargeException(path, MaxSourceFileSize);
     }

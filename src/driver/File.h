@@ -40,12 +40,12 @@ class File {
     /// Writes every byte with one write call; a failing or short write throws IOException.
     void Write(const std::vector<std::uint8_t>& bytes);
     bool IsOpen() const { return Handle != InvalidHandle; }
+    /// The size of a regular file, else 0: the room to reserve before reading.
+    std::uint64_t SizeHint() const;
 
   private:
     /// Reads up to size bytes; 0 at the end; throws IOException when the read fails.
     std::size_t ReadPiece(std::uint8_t* buffer, std::size_t size);
-    /// The size of a regular file, else 0: the room to reserve before reading.
-    std::uint64_t SizeHint() const;
     /// ReadAtMost into either kind of byte container.
     template <typename Bytes> std::optional<Bytes> ReadBlocksAtMost(std::size_t maxBytes);
 
@@ -60,7 +60,8 @@ std::string DecodeText(std::string bytes);
 
 /// The whole file as UTF-8 text: a UTF-8 byte-order mark is dropped, a file with the UTF-16
 /// little-endian mark is converted, anything else is taken as it is. A file of more than
-/// MaxSourceFileSize bytes throws FileTooLargeException.
+/// MaxSourceFileSize bytes throws FileTooLargeException. A large source is the start of a
+/// large compilation: the heap is set up for it (Memory::PrepareHeap) before the text is read.
 std::string ReadTextFile(const std::string& path);
 
 /// Writes the bytes as the whole content of the file. A regular file, or a name that does not

@@ -40,6 +40,8 @@ constexpr bool OwnHeap = true;
 
 // The end of the heap as far as it has been advised; null until PrepareHeap.
 std::uintptr_t AdvisedEnd = 0;
+// Fills the heap up to its first huge page; see PrepareHeap.
+void* volatile HeapPadding = nullptr;
 
 void Advise(std::uintptr_t first, std::uintptr_t last) noexcept {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
@@ -79,8 +81,16 @@ void PrepareHeap(std::size_t expectedBytes) noexcept {
     // so that it can be advised before anything is put there. Held in a volatile, as an
     // allocation that is freed unused may be left out by the compiler.
     void* volatile first = std::malloc(std::size_t{1} << 20);
+    const auto start = reinterpret_cast<std::uintptr_t>(first);
     std::free(first);
     AdviseHeap();
+    // What lies before the first huge page boundary of the new step can only have small
+    // pages: one block, never freed and never touched past its header, fills it, so that what
+    // is allocated next starts on a huge page.
+    const std::uintptr_t boundary = (start + HugePageSize - 1) & ~(HugePageSize - 1);
+    if (start != 0 && boundary - start > 64) {
+        HeapPadding = std::malloc(boundary - start - 32);
+    }
 #else
     (void)expectedBytes;
 #endif
@@ -94,8 +104,9 @@ void AdviseHeap() noexcept {
     const auto end = reinterpret_cast<std::uintptr_t>(::sbrk(0));
     if (end > AdvisedEnd) {
         Advise(AdvisedEnd, end);
-        AdvisedEnd = end;
     }
+    // After the heap has shrunk, what it grows back into is new memory to advise.
+    AdvisedEnd = end;
 #endif
 }
 
@@ -103,6 +114,7 @@ void ReleaseFreeHeap() noexcept {
 #if defined(__GLIBC__)
     if (AdvisedEnd != 0) {
         ::malloc_trim(0);
+        AdviseHeap();
     }
 #endif
 }
