@@ -6,14 +6,34 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
 
 namespace TONARC::IR {
 
-/// The elements of one block, each in twelve bytes: a note whose name, octave and velocities
-/// fit, a rest and a block reference are held in place; any other element is held whole in a
+namespace Detail {
+
+/// Whether a note carries a source position (line and column) to keep with it.
+template <typename T, typename = void> struct HasLocation : std::false_type {};
+template <typename T>
+struct HasLocation<T, std::void_t<decltype(std::declval<T&>().Location.Line),
+                                  decltype(std::declval<T&>().Location.Column)>> : std::true_type {
+};
+
+/// The position of a note held in place, in 32 bits each; nothing for notes without one.
+template <bool> struct PackedLocation {};
+template <> struct PackedLocation<true> {
+    std::uint32_t Line = 0;
+    std::uint32_t Column = 0;
+};
+
+} // namespace Detail
+
+/// The elements of one block, each in twelve bytes (twenty when notes carry a position): a note
+/// whose name, octave, velocities and position fit, a rest and a block reference are held in
+/// place; any other element is held whole in a
 /// second list, and the element holds its index there. Elements are read as BlockElement
 /// values, exactly as they were stored. Generic over the element types, which the IR defines.
 template <typename Element, typename Event, typename NoteEvent, typename RestEvent,
@@ -151,26 +171,35 @@ class BasicElementList {
             PushOther(reference);
             return;
         }
-        Packed.push_back({0, static_cast<std::uint32_t>(id >> 32) << 4 | ReferenceTag,
-                          static_cast<std::int32_t>(static_cast<std::uint32_t>(id))});
+        Packed.emplace_back(0, static_cast<std::uint32_t>(id >> 32) << 4 | ReferenceTag,
+                            static_cast<std::int32_t>(static_cast<std::uint32_t>(id)));
     }
     void PushNote(std::int32_t time, const NoteEvent& note) {
         const std::int32_t name = note.Number.Name;
         const std::int32_t octave = note.Number.Octave;
-        if (Fits(name, 0x0F) && Fits(octave, 0x0F) && Fits(note.OnVelocity, 0x7F) &&
-            Fits(note.OffVelocity, 0x7F)) {
-            Packed.push_back({time,
-                              static_cast<std::uint32_t>(note.OffVelocity) << 19 |
-                                  static_cast<std::uint32_t>(note.OnVelocity) << 12 |
-                                  static_cast<std::uint32_t>(octave) << 8 |
-                                  static_cast<std::uint32_t>(name) << 4 | NoteTag,
-                              note.Duration});
-        } else {
-            PushOther(Event{time, note});
+        bool fits = Fits(name, 0x0F) && Fits(octave, 0x0F) && Fits(note.OnVelocity, 0x7F) &&
+                    Fits(note.OffVelocity, 0x7F);
+        if constexpr (Located) {
+            fits = fits && note.Location.Line <= 0xFFFFFFFFu && note.Location.Column <= 0xFFFFFFFFu;
         }
+        if (!fits) {
+            PushOther(Event{time, note});
+            return;
+        }
+        PackedElement packed(time,
+                             static_cast<std::uint32_t>(note.OffVelocity) << 19 |
+                                 static_cast<std::uint32_t>(note.OnVelocity) << 12 |
+                                 static_cast<std::uint32_t>(octave) << 8 |
+                                 static_cast<std::uint32_t>(name) << 4 | NoteTag,
+                             note.Duration);
+        if constexpr (Located) {
+            packed.Line = static_cast<std::uint32_t>(note.Location.Line);
+            packed.Column = static_cast<std::uint32_t>(note.Location.Column);
+        }
+        Packed.push_back(packed);
     }
     void PushRest(std::int32_t time, std::int32_t duration) {
-        Packed.push_back({time, RestTag, duration});
+        Packed.emplace_back(time, RestTag, duration);
     }
 
     /// Replaces the elements by n copies of the value.
@@ -206,7 +235,12 @@ class BasicElementList {
     static constexpr std::uint32_t ReferenceTag = 2;
     static constexpr std::uint32_t OtherTag = 15;
 
-    struct PackedElement {
+    static constexpr bool Located = Detail::HasLocation<NoteEvent>::value;
+
+    struct PackedElement : Detail::PackedLocation<Located> {
+        PackedElement(std::int32_t time, std::uint32_t word, std::int32_t value)
+            : Time(time), Word(word), Value(value) {}
+
         std::int32_t Time;
         /// The tag in the low four bits, then the fields of a note, or the high bits of a
         /// block reference.
@@ -219,19 +253,26 @@ class BasicElementList {
             return (Word >> shift) & ((1u << bits) - 1);
         }
     };
-    static_assert(sizeof(PackedElement) == 12);
+    static_assert(sizeof(PackedElement) == (Located ? 20 : 12));
 
     static NoteEvent NoteOf(const PackedElement& p) {
-        return NoteEvent{MIDI::NoteNumber(static_cast<std::int32_t>(p.Field(4, 4)),
-                                          static_cast<std::int32_t>(p.Field(8, 4))),
-                         static_cast<int>(p.Field(12, 7)), p.Value,
-                         static_cast<int>(p.Field(19, 7))};
+        NoteEvent note{};
+        note.Number = MIDI::NoteNumber(static_cast<std::int32_t>(p.Field(4, 4)),
+                                       static_cast<std::int32_t>(p.Field(8, 4)));
+        note.OnVelocity = static_cast<int>(p.Field(12, 7));
+        note.Duration = p.Value;
+        note.OffVelocity = static_cast<int>(p.Field(19, 7));
+        if constexpr (Located) {
+            note.Location.Line = p.Line;
+            note.Location.Column = p.Column;
+        }
+        return note;
     }
     static bool Fits(std::int32_t value, std::uint32_t maximum) {
         return static_cast<std::uint32_t>(value) <= maximum;
     }
     template <typename T> void PushOther(const T& element) {
-        Packed.push_back({0, OtherTag, static_cast<std::int32_t>(Others.size())});
+        Packed.emplace_back(0, OtherTag, static_cast<std::int32_t>(Others.size()));
         Others.push_back(element);
     }
 

@@ -92,3 +92,55 @@ TEST(ElementListTest, GivesBackEveryElementAsStored) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace TONARC;
+
+// A note that carries its position, as the notes of a block may.
+struct LocatedNote {
+    MIDI::NoteNumber Number;
+    int OnVelocity = 0;
+    int Duration = 0;
+    int OffVelocity = 0;
+    Message::SourceLocation Location;
+};
+struct PlainRest {
+    int Duration = 0;
+};
+struct LocatedEvent {
+    int Time = 0;
+    std::variant<LocatedNote, PlainRest> Value;
+};
+struct Reference {
+    std::uint64_t BlockID = 0;
+};
+using LocatedElement = std::variant<LocatedEvent, Reference>;
+using LocatedList =
+    IR::BasicElementList<LocatedElement, LocatedEvent, LocatedNote, PlainRest, Reference>;
+
+TEST(ElementListTest, KeepsThePositionOfEveryNote) {
+    using Kind = LocatedList::Kind;
+    const std::pair<Message::SourceLocation, Kind> cases[] = {
+        {{1, 0}, Kind::Note},
+        {{0xFFFFFFFFu, 0xFFFFFFFFu}, Kind::Note},
+        {{std::uint64_t{1} << 32, 5}, Kind::Other},
+        {{7, std::uint64_t{1} << 32}, Kind::Other},
+    };
+    LocatedList list;
+    for (const auto& [location, kind] : cases) {
+        list.push_back(
+            LocatedEvent{3, LocatedNote{MIDI::NoteNumber(4, 5), 72, 960, 100, location}});
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(list.KindAt(i), cases[i].second);
+        const auto& note = std::get<LocatedNote>(std::get<LocatedEvent>(list[i]).Value);
+        EXPECT_EQ(note.Location, cases[i].first);
+        EXPECT_EQ(note.Number, MIDI::NoteNumber(4, 5));
+        EXPECT_EQ(note.Duration, 960);
+    }
+    EXPECT_EQ(list.NoteAt(1).second.Location, cases[1].first);
+}
+
+} // namespace
