@@ -38,10 +38,12 @@ constexpr bool OwnHeap = true;
 constexpr bool OwnHeap = true;
 #endif
 
+#if defined(__GLIBC__)
 // The end of the heap as far as it has been advised; null until PrepareHeap.
 std::uintptr_t AdvisedEnd = 0;
 // Fills the heap up to its first huge page; see PrepareHeap.
 void* volatile HeapPadding = nullptr;
+#endif
 
 void Advise(std::uintptr_t first, std::uintptr_t last) noexcept {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)

@@ -135,12 +135,15 @@ TEST(ElementListTest, KeepsThePositionOfEveryNote) {
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(list.KindAt(i), cases[i].second);
-        const auto& note = std::get<LocatedNote>(std::get<LocatedEvent>(list[i]).Value);
+        const LocatedElement element = list[i];
+        const auto& note = std::get<LocatedNote>(std::get<LocatedEvent>(element).Value);
         EXPECT_EQ(note.Location, cases[i].first);
         EXPECT_EQ(note.Number, MIDI::NoteNumber(4, 5));
         EXPECT_EQ(note.Duration, 960);
     }
-    EXPECT_EQ(list.NoteAt(1).second.Location, cases[1].first);
+    const auto [time, note] = list.NoteAt(1);
+    EXPECT_EQ(time, 3);
+    EXPECT_EQ(note.Location, cases[1].first);
 }
 
 } // namespace
