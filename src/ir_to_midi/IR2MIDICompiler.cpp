@@ -323,14 +323,22 @@ std::uint64_t IR2MIDICompiler::CountEvents(IR::Index blockID) {
         return EventCounts[blockID];
     }
     std::uint64_t count = 0;
-    for (const auto& element : block.Events) {
-        if (const auto* reference = std::get_if<IR::BlockReference>(&element)) {
-            count += CountEvents(reference->BlockID);
-        } else {
-            const auto& value = std::get<IR::Event>(element).Value;
-            count += std::holds_alternative<IR::Note>(value)   ? 2
-                     : std::holds_alternative<IR::Rest>(value) ? 0
-                                                               : 1;
+    const IR::ElementList& events = block.Events;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        // Notes and rests are counted without being read whole.
+        const IR::ElementList::Kind kind = events.KindAt(i);
+        if (kind == IR::ElementList::Kind::Note) {
+            count += 2;
+        } else if (kind != IR::ElementList::Kind::Rest) {
+            const IR::BlockElement element = events[i];
+            if (const auto* reference = std::get_if<IR::BlockReference>(&element)) {
+                count += CountEvents(reference->BlockID);
+            } else {
+                const auto& value = std::get<IR::Event>(element).Value;
+                count += std::holds_alternative<IR::Note>(value)   ? 2
+                         : std::holds_alternative<IR::Rest>(value) ? 0
+                                                                   : 1;
+            }
         }
         // Shared blocks can repeat exponentially; no more than the limit is ever placed.
         count = std::min(count, MaxEvents + 1);
