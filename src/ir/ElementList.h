@@ -180,7 +180,7 @@ class BasicElementList {
         bool fits = Fits(name, 0x0F) && Fits(octave, 0x0F) && Fits(note.OnVelocity, 0x7F) &&
                     Fits(note.OffVelocity, 0x7F);
         if constexpr (Located) {
-            fits = fits && note.Location.Line <= 0xFFFFFFFFu && note.Location.Column <= 0xFFFFFFFFu;
+            fits = fits && FitsIn32Bits(note.Location.Line) && FitsIn32Bits(note.Location.Column);
         }
         if (!fits) {
             PushOther(Event{time, note});
@@ -267,6 +267,14 @@ class BasicElementList {
             note.Location.Column = p.Column;
         }
         return note;
+    }
+    // A position kept in 32 bits always fits; one kept wider fits up to 2^32 - 1.
+    template <typename T> static bool FitsIn32Bits(T value) {
+        if constexpr (sizeof(T) <= sizeof(std::uint32_t)) {
+            return true;
+        } else {
+            return value <= 0xFFFFFFFFu;
+        }
     }
     static bool Fits(std::int32_t value, std::uint32_t maximum) {
         return static_cast<std::uint32_t>(value) <= maximum;
