@@ -31,6 +31,11 @@ constexpr std::uint64_t MaxRepeatCount = 100;
 
 constexpr std::uint64_t Saturated = std::numeric_limits<std::uint64_t>::max();
 
+// About what a compilation holds for each element of its blocks, at its peak, and the number
+// of elements from which that is as much as a large source makes.
+constexpr std::uint64_t BytesPerEvent = 32;
+constexpr std::uint64_t LargePieceEvents = std::uint64_t{1} << 18;
+
 std::uint64_t AddSaturated(std::uint64_t a, std::uint64_t b) {
     return a > Saturated - b ? Saturated : a + b;
 }
@@ -567,6 +572,12 @@ void Phrase2IR::ReserveEvents(std::uint64_t count, SourceLocation location) {
         Throw(MessageID::TooManyEvents, location, {std::to_string(MaxEvents)});
     }
     EventCount += count;
+    // A short source can still make a large piece, by its repeats: from here on the heap is
+    // set up as for a large source.
+    if (EventCount >= LargePieceEvents && !HeapPrepared) {
+        HeapPrepared = true;
+        Memory::PrepareHeap(EventCount * BytesPerEvent);
+    }
 }
 
 void Phrase2IR::Throw(MessageID id, SourceLocation location, std::vector<std::string> args) const {

@@ -84,6 +84,7 @@ class Phrase2IR : public Compiler::CompilerBase {
     /// Per repeat operand counted inside a repeat, the elements one pass over it makes.
     mutable std::unordered_map<const AST::NodeVector<AST::NoteSequence>*, std::uint64_t>
         OperandEvents;
+    bool HeapPrepared = false;
 };
 
 } // namespace TONARC::AST2IR
