@@ -32,7 +32,8 @@ std::optional<std::vector<std::uint8_t>> Compile(const std::string& inputName,
     try {
         // A compilation holds about eight bytes for every byte of its source at its peak.
         Memory::PrepareHeap(sourceText.size() * 8);
-        std::optional<IR::Module> ir = Pipeline::BuildIR(inputName, std::move(sourceText), callback);
+        std::optional<IR::Module> ir =
+            Pipeline::BuildIR(inputName, std::move(sourceText), callback);
         if (!ir) {
             return std::nullopt;
         }

@@ -57,16 +57,16 @@ std::string Text(const IR::BlockElement& element) {
 TEST(ElementListTest, GivesBackEveryElementAsStored) {
     using Kind = IR::ElementList::Kind;
     const std::pair<IR::BlockElement, Kind> cases[] = {
-        {IR::Event{-7, IR::Note{MIDI::NoteNumber(11, 10), 127, 2147483647, 0}}, Kind::Note},
-        {IR::Event{0, IR::Note{MIDI::NoteNumber(0, 15), 0, -1, 127}}, Kind::Note},
+        {IR::Event{-7, IR::Note{MIDI::NoteNumber(11, 10), 127, 2147483647, 0, {}}}, Kind::Note},
+        {IR::Event{0, IR::Note{MIDI::NoteNumber(0, 15), 0, -1, 127, {}}}, Kind::Note},
         {IR::Event{5, IR::Rest{0}}, Kind::Rest},
         {IR::BlockReference{(std::uint64_t{1} << 60) - 1}, Kind::BlockReference},
         {IR::BlockReference{std::uint64_t{1} << 60}, Kind::Other},
-        {IR::Event{1, IR::Note{MIDI::NoteNumber(-1, 5), 72, 960, 100}}, Kind::Other},
-        {IR::Event{1, IR::Note{MIDI::NoteNumber(16, 5), 72, 960, 100}}, Kind::Other},
-        {IR::Event{1, IR::Note{MIDI::NoteNumber(0, 16), 72, 960, 100}}, Kind::Other},
-        {IR::Event{1, IR::Note{MIDI::NoteNumber(0, 5), 128, 960, 100}}, Kind::Other},
-        {IR::Event{1, IR::Note{MIDI::NoteNumber(0, 5), 72, 960, -1}}, Kind::Other},
+        {IR::Event{1, IR::Note{MIDI::NoteNumber(-1, 5), 72, 960, 100, {}}}, Kind::Other},
+        {IR::Event{1, IR::Note{MIDI::NoteNumber(16, 5), 72, 960, 100, {}}}, Kind::Other},
+        {IR::Event{1, IR::Note{MIDI::NoteNumber(0, 16), 72, 960, 100, {}}}, Kind::Other},
+        {IR::Event{1, IR::Note{MIDI::NoteNumber(0, 5), 128, 960, 100, {}}}, Kind::Other},
+        {IR::Event{1, IR::Note{MIDI::NoteNumber(0, 5), 72, 960, -1, {}}}, Kind::Other},
         {IR::Event{9, IR::Meta{0x51, {7, 0xA1, 0x20}}}, Kind::Other},
     };
     IR::ElementList list;
