@@ -1,5 +1,6 @@
 #include "CheckFrontEnd.h"
 
+#include "ExitStatus.h"
 #include "File.h"
 #include "MessagePrinter.h"
 #include "check/CheckSource.h"
@@ -16,10 +17,6 @@
 namespace TONARC::Driver {
 
 namespace {
-
-constexpr int ExitSuccess = 0;
-constexpr int ExitErrors = 1;
-constexpr int ExitEnvironmentFailed = 2;
 
 const char* const Usage =
     "Usage: tonarc-check [<options>...] <input_file>...\n"
@@ -151,7 +148,7 @@ int CheckFile(const CommandLine& line, const std::string& inputName, std::ostrea
         }
     }
     out.flush();
-    return Check::HasErrors(diagnostics) ? ExitErrors : ExitSuccess;
+    return Check::HasErrors(diagnostics) ? ExitCompilationFailed : ExitSuccess;
 }
 
 } // namespace

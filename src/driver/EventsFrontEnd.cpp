@@ -1,6 +1,6 @@
 #include "EventsFrontEnd.h"
 
-#include "CommandLineStyle.h"
+#include "CommandLine.h"
 #include "CompileWithSourceMap.h"
 #include "File.h"
 #include "FrontEnd.h"
@@ -26,10 +26,6 @@ namespace TONARC::Driver {
 namespace po = boost::program_options;
 
 namespace {
-
-constexpr int ExitSuccess = 0;
-constexpr int ExitCompilationFailed = 1;
-constexpr int ExitEnvironmentFailed = 2;
 
 const char* const StandardStream = "-";
 const char* const StandardInputName = "<stdin>";
@@ -213,30 +209,13 @@ int CompileAndShow(const po::variables_map& variables, std::istream& in, std::os
 }
 
 int Run(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out) {
-    po::options_description visible = VisibleOptions();
-    po::options_description hidden;
-    hidden.add_options()("input", po::value<std::string>());
-    po::options_description all;
-    all.add(visible).add(hidden);
+    const po::options_description visible = VisibleOptions();
     po::positional_options_description positional;
     positional.add("input", 1);
-
-    po::variables_map variables;
-    po::store(po::command_line_parser(arguments)
-                  .options(all)
-                  .positional(positional)
-                  .style(GetCommandLineStyle())
-                  .run(),
-              variables);
-    po::notify(variables);
-
-    if (variables.count("version") != 0) {
-        out << VersionBanner << std::flush;
-        return ExitSuccess;
-    }
-    if (variables.count("help") != 0 || variables.count("input") == 0) {
-        out << UsageLine << visible << '\n' << std::flush;
-        return ExitSuccess;
+    const po::variables_map variables = ParseCommandLine(arguments, visible, positional);
+    if (const std::optional<int> answered =
+            AnswerVersionOrHelp(variables, out, VersionBanner, UsageLine, visible)) {
+        return *answered;
     }
     try {
         return CompileAndShow(variables, in, out);

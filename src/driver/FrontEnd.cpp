@@ -1,6 +1,6 @@
 #include "FrontEnd.h"
 
-#include "CommandLineStyle.h"
+#include "CommandLine.h"
 #include "File.h"
 #include "MessagePrinter.h"
 #include "StdErrWriters.h"
@@ -17,10 +17,6 @@ namespace TONARC::Driver {
 namespace po = boost::program_options;
 
 namespace {
-
-constexpr int ExitSuccess = 0;
-constexpr int ExitCompilationFailed = 1;
-constexpr int ExitEnvironmentFailed = 2;
 
 const char* const UsageLine = "Usage: tonarc [<options>...] <input_file> [<output_file>]\n\n";
 const char* const VersionBanner = "TONARC v0.3.1010.0\n"
@@ -67,30 +63,13 @@ int CompileFile(const po::variables_map& variables, std::ostream& out,
 
 int Run(const std::vector<std::string>& arguments, std::ostream& out,
         const CompileFunction& compile) {
-    po::options_description visible = VisibleOptions();
-    po::options_description hidden;
-    hidden.add_options()("input", po::value<std::string>());
-    po::options_description all;
-    all.add(visible).add(hidden);
+    const po::options_description visible = VisibleOptions();
     po::positional_options_description positional;
     positional.add("input", 1).add("out", 1);
-
-    po::variables_map variables;
-    po::store(po::command_line_parser(arguments)
-                  .options(all)
-                  .positional(positional)
-                  .style(GetCommandLineStyle())
-                  .run(),
-              variables);
-    po::notify(variables);
-
-    if (variables.count("version") != 0) {
-        out << VersionBanner << std::flush;
-        return ExitSuccess;
-    }
-    if (variables.count("help") != 0 || variables.count("input") == 0) {
-        out << UsageLine << visible << '\n' << std::flush;
-        return ExitSuccess;
+    const po::variables_map variables = ParseCommandLine(arguments, visible, positional);
+    if (const std::optional<int> answered =
+            AnswerVersionOrHelp(variables, out, VersionBanner, UsageLine, visible)) {
+        return *answered;
     }
     return CompileFile(variables, out, compile);
 }
