@@ -3,7 +3,6 @@
 #include "diagnostics/Exceptions.h"
 #include "ir/Limits.h"
 
-#include <new>
 #include <string>
 #include <utility>
 
@@ -19,35 +18,30 @@ Composition2IR::Composition2IR(Message::MessageCallback callback, IR::Module& mo
 static_assert(std::variant_size_v<AST::CompositionStatement> == 2);
 
 bool Composition2IR::Compile(const AST::Composition& composition, IR::Index index) {
-    try {
-        std::vector<IR::CompositionStatement> statements;
-        statements.reserve(composition.Statements.size());
-        for (const auto& statement : composition.Statements) {
-            if (const auto* command = std::get_if<0>(&statement)) {
-                statements.emplace_back(std::in_place_index<1>, *command);
-            } else {
-                statements.emplace_back(std::in_place_index<0>,
-                                        CompileTrackList(std::get<1>(statement)));
+    return RunGuarded(
+        [&] {
+            std::vector<IR::CompositionStatement> statements;
+            statements.reserve(composition.Statements.size());
+            for (const auto& statement : composition.Statements) {
+                if (const auto* command = std::get_if<0>(&statement)) {
+                    statements.emplace_back(std::in_place_index<1>, *command);
+                } else {
+                    statements.emplace_back(std::in_place_index<0>,
+                                            CompileTrackList(std::get<1>(statement)));
+                }
             }
-        }
-        auto& target = Module.Compositions[index];
-        target.Attributes = composition.Attributes;
-        target.Statements = std::move(statements);
-        return !HasErrors();
-    } catch (const Exceptions::MessageException& e) {
-        AddMessage(e.GetItem());
-    } catch (const std::bad_alloc&) {
-        // Running out of memory is the machine's failure, not the compiler's: the front end
-        // reports it.
-        throw;
-    } catch (const std::exception& e) {
-        AddMessage({MessageKind::FatalError,
+            auto& target = Module.Compositions[index];
+            target.Attributes = composition.Attributes;
+            target.Statements = std::move(statements);
+            return !HasErrors();
+        },
+        [&](const std::string& what) -> Message::MessageItem {
+            return {MessageKind::FatalError,
                     MessageID::InternalCompilerErrorInComposition2IR,
                     Module.Name,
                     composition.Location,
-                    {composition.Name, e.what()}});
-    }
-    return false;
+                    {composition.Name, what}};
+        });
 }
 
 IR::TrackList Composition2IR::CompileTrackList(const AST::TrackListBlock& block) const {

@@ -3,7 +3,6 @@
 #include "diagnostics/Exceptions.h"
 #include "ir/Limits.h"
 
-#include <new>
 #include <string>
 #include <utility>
 
@@ -37,50 +36,44 @@ IRProcessor::IRProcessor(IR::Module module, Message::MessageCallback callback,
       AttributeProcessors(std::move(processors)), MaxEvents(maxEvents) {}
 
 bool IRProcessor::Process() {
-    try {
-        EventCount = 0;
-        std::size_t items = 0;
-        for (const auto& block : Module.Blocks) {
-            EventCount += block.Events.size();
-        }
-        UsesLeft.assign(Module.Blocks.size(), 0);
-        for (const auto& composition : Module.Compositions) {
-            for (const auto& statement : composition.Statements) {
-                if (const auto* list = std::get_if<0>(&statement)) {
-                    for (const auto& track : list->Tracks) {
-                        items += track.Items.size();
-                        for (const auto& item : track.Items) {
-                            ++UsesLeft.at(item.BlockID);
+    return RunGuarded(
+        [&] {
+            EventCount = 0;
+            std::size_t items = 0;
+            for (const auto& block : Module.Blocks) {
+                EventCount += block.Events.size();
+            }
+            UsesLeft.assign(Module.Blocks.size(), 0);
+            for (const auto& composition : Module.Compositions) {
+                for (const auto& statement : composition.Statements) {
+                    if (const auto* list = std::get_if<0>(&statement)) {
+                        for (const auto& track : list->Tracks) {
+                            items += track.Items.size();
+                            for (const auto& item : track.Items) {
+                                ++UsesLeft.at(item.BlockID);
+                            }
                         }
                     }
                 }
             }
-        }
-        // Every use of a block but its last takes a copy.
-        std::size_t copies = items;
-        for (const auto uses : UsesLeft) {
-            copies -= uses != 0 ? 1 : 0;
-        }
-        Module.Blocks.reserve(Module.Blocks.size() + copies);
-        for (auto& composition : Module.Compositions) {
-            ProcessComposition(composition);
-        }
-    } catch (const Exceptions::MessageException& e) {
-        AddMessage(e.GetItem());
-        return false;
-    } catch (const std::bad_alloc&) {
-        // Running out of memory is the machine's failure, not the compiler's: the front end
-        // reports it.
-        throw;
-    } catch (const std::exception& e) {
-        AddMessage({MessageKind::FatalError,
+            // Every use of a block but its last takes a copy.
+            std::size_t copies = items;
+            for (const auto uses : UsesLeft) {
+                copies -= uses != 0 ? 1 : 0;
+            }
+            Module.Blocks.reserve(Module.Blocks.size() + copies);
+            for (auto& composition : Module.Compositions) {
+                ProcessComposition(composition);
+            }
+            return !HasErrors();
+        },
+        [&](const std::string& what) -> Message::MessageItem {
+            return {MessageKind::FatalError,
                     MessageID::InternalCompilerErrorInIRProcessor,
                     Module.Name,
                     {0, 0},
-                    {e.what()}});
-        return false;
-    }
-    return !HasErrors();
+                    {what}};
+        });
 }
 
 void IRProcessor::ProcessComposition(Composition& composition) {

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <new>
 #include <string>
 #include <utility>
 
@@ -222,24 +221,19 @@ Phrase2IR::Phrase2IR(Message::MessageCallback callback, IR::Module& module,
     : CompilerBase(std::move(callback)), Module(module), EventCount(eventCount) {}
 
 bool Phrase2IR::Compile(const AST::Phrase& phrase, IR::Index root) {
-    try {
-        ScopedAttributes scope(*this, phrase.Block.Attributes);
-        CompileBlock(phrase.Block.Block, root, phrase.Block.Location);
-        return !HasErrors();
-    } catch (const Exceptions::MessageException& e) {
-        AddMessage(e.GetItem());
-    } catch (const std::bad_alloc&) {
-        // Running out of memory is the machine's failure, not the compiler's: the front end
-        // reports it.
-        throw;
-    } catch (const std::exception& e) {
-        AddMessage({MessageKind::FatalError,
+    return RunGuarded(
+        [&] {
+            ScopedAttributes scope(*this, phrase.Block.Attributes);
+            CompileBlock(phrase.Block.Block, root, phrase.Block.Location);
+            return !HasErrors();
+        },
+        [&](const std::string& what) -> Message::MessageItem {
+            return {MessageKind::FatalError,
                     MessageID::InternalCompilerErrorInPhrase2IR,
                     Module.Name,
                     phrase.Block.Location,
-                    {phrase.Name, e.what()}});
-    }
-    return false;
+                    {phrase.Name, what}};
+        });
 }
 
 IR::Index Phrase2IR::AllocBlock() {

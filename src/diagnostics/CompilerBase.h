@@ -1,8 +1,12 @@
 #pragma once
 
+#include "Exceptions.h"
 #include "MessageCallback.h"
 #include "MessageItem.h"
 
+#include <exception>
+#include <new>
+#include <string>
 #include <vector>
 
 namespace TONARC::Compiler {
@@ -22,6 +26,23 @@ class CompilerBase {
 
   protected:
     ~CompilerBase() = default;
+
+    /// A stage's guarded run: the result of `body`, or false once a message it threw is
+    /// recorded, or the item `internalError` makes of the text of any other exception. Running
+    /// out of memory is the machine's failure, not the compiler's: it goes on to the front end.
+    template <typename Body, typename InternalError>
+    bool RunGuarded(Body&& body, InternalError&& internalError) {
+        try {
+            return body();
+        } catch (const Exceptions::MessageException& e) {
+            AddMessage(e.GetItem());
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (const std::exception& e) {
+            AddMessage(internalError(std::string(e.what())));
+        }
+        return false;
+    }
 
     Message::MessageCallback Callback;
     std::vector<Message::MessageItem> Messages;

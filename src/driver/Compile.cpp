@@ -6,7 +6,6 @@
 #include "midi_writer/MIDIWriter.h"
 
 #include <exception>
-#include <new>
 #include <utility>
 #include <vector>
 
@@ -29,27 +28,22 @@ std::optional<std::vector<std::uint8_t>> Compile(const std::string& inputName,
                                                  std::string sourceText,
                                                  const std::string& entryPoint,
                                                  Message::MessageCallback callback) {
-    try {
-        // A compilation holds about eight bytes for every byte of its source at its peak.
-        Memory::PrepareHeap(sourceText.size() * 8);
-        std::optional<IR::Module> ir =
-            Pipeline::BuildIR(inputName, std::move(sourceText), callback);
-        if (!ir) {
-            return std::nullopt;
-        }
-        std::optional<IR::Module> processed = Pipeline::ProcessIR(std::move(*ir), callback);
-        ir.reset();
-        if (!processed) {
-            return std::nullopt;
-        }
-        return BuildMIDI(std::move(*processed), entryPoint, callback);
-    } catch (const std::bad_alloc&) {
-        // Out of memory is a failure of the environment, which the front end reports.
-        throw;
-    } catch (const std::exception& e) {
-        Pipeline::ReportEscapedException(inputName, e, callback);
-        return std::nullopt;
-    }
+    return Pipeline::RunStages(
+        inputName, callback, [&]() -> std::optional<std::vector<std::uint8_t>> {
+            // A compilation holds about eight bytes for every byte of its source at its peak.
+            Memory::PrepareHeap(sourceText.size() * 8);
+            std::optional<IR::Module> ir =
+                Pipeline::BuildIR(inputName, std::move(sourceText), callback);
+            if (!ir) {
+                return std::nullopt;
+            }
+            std::optional<IR::Module> processed = Pipeline::ProcessIR(std::move(*ir), callback);
+            ir.reset();
+            if (!processed) {
+                return std::nullopt;
+            }
+            return BuildMIDI(std::move(*processed), entryPoint, callback);
+        });
 }
 
 } // namespace TONARC::Driver

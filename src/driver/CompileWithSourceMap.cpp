@@ -5,7 +5,6 @@
 #include "midi_writer/MIDIWriter.h"
 
 #include <exception>
-#include <new>
 #include <utility>
 
 namespace TONARC::Driver {
@@ -14,7 +13,7 @@ std::optional<Compilation> CompileWithSourceMap(const std::string& inputName,
                                                 const std::string& sourceText,
                                                 const std::string& entryPoint,
                                                 Message::MessageCallback callback) {
-    try {
+    return Pipeline::RunStages(inputName, callback, [&]() -> std::optional<Compilation> {
         Compilation result;
         result.Map.SourceName = inputName;
         std::optional<IR::Module> ir =
@@ -36,13 +35,7 @@ std::optional<Compilation> CompileWithSourceMap(const std::string& inputName,
         result.MIDI = std::move(compiler.GetMIDI());
         result.Map.Origins = compiler.GetOrigins();
         return result;
-    } catch (const std::bad_alloc&) {
-        // Out of memory is a failure of the environment, which the front end reports.
-        throw;
-    } catch (const std::exception& e) {
-        Pipeline::ReportEscapedException(inputName, e, callback);
-        return std::nullopt;
-    }
+    });
 }
 
 } // namespace TONARC::Driver

@@ -5,6 +5,7 @@
 #include "source_map/SourceMap.h"
 
 #include <exception>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -23,5 +24,20 @@ std::optional<IR::Module> ProcessIR(IR::Module module, const Message::MessageCal
 /// Message 0 for an exception that escaped the stages.
 void ReportEscapedException(const std::string& inputName, const std::exception& e,
                             const Message::MessageCallback& callback);
+
+/// The result of `run`, or nothing once an exception that escaped the stages is reported as
+/// message 0. Out of memory is a failure of the environment, which the front end reports.
+template <typename Run>
+auto RunStages(const std::string& inputName, const Message::MessageCallback& callback, Run&& run)
+    -> decltype(run()) {
+    try {
+        return run();
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        ReportEscapedException(inputName, e, callback);
+        return std::nullopt;
+    }
+}
 
 } // namespace TONARC::Driver::Pipeline

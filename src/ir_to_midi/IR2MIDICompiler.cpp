@@ -12,7 +12,6 @@
 #include "syntax_tree/Overloaded.h"
 
 #include <algorithm>
-#include <new>
 #include <utility>
 
 namespace TONARC::IR2MIDI {
@@ -99,30 +98,25 @@ std::vector<std::string> IR2MIDICompiler::GetCommandNames() const {
 }
 
 bool IR2MIDICompiler::Compile(const std::string& entryName) {
-    try {
-        // Phrases are placed by index; their names are no longer needed.
-        Module.BlockNameMap = {};
-        CompileComposition(entryName, {0, 0});
-        // Every event has been placed; the blocks are no longer needed.
-        Module.Blocks = {};
-        EventCounts = {};
-        Memory::ReleaseFreeHeap();
-        Finalize();
-        return !HasErrors();
-    } catch (const MessageException& e) {
-        AddMessage(e.GetItem());
-    } catch (const std::bad_alloc&) {
-        // Running out of memory is the machine's failure, not the compiler's: the front end
-        // reports it.
-        throw;
-    } catch (const std::exception& e) {
-        AddMessage({MessageKind::FatalError,
+    return RunGuarded(
+        [&] {
+            // Phrases are placed by index; their names are no longer needed.
+            Module.BlockNameMap = {};
+            CompileComposition(entryName, {0, 0});
+            // Every event has been placed; the blocks are no longer needed.
+            Module.Blocks = {};
+            EventCounts = {};
+            Memory::ReleaseFreeHeap();
+            Finalize();
+            return !HasErrors();
+        },
+        [&](const std::string& what) -> Message::MessageItem {
+            return {MessageKind::FatalError,
                     MessageID::InternalCompilerErrorInIR2MIDI,
                     GetSourceName(),
                     {0, 0},
-                    {e.what()}});
-    }
-    return false;
+                    {what}};
+        });
 }
 
 TrackContext& IR2MIDICompiler::GetTrackContext(int trackNumber) {
