@@ -25,6 +25,14 @@ po::variables_map ParseCommandLine(const std::vector<std::string>& arguments,
     return variables;
 }
 
+bool IsPlainArgument(const std::string& argument) {
+    if (argument.empty() || argument.front() == '-') {
+        return false;
+    }
+    return argument.front() != '/' ||
+           (GetCommandLineStyle() & po::command_line_style::allow_slash_for_short) == 0;
+}
+
 std::optional<int> AnswerVersionOrHelp(const po::variables_map& variables, std::ostream& out,
                                        const char* versionBanner, const char* usageLine,
                                        const po::options_description& visible) {

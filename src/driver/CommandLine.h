@@ -17,6 +17,10 @@ ParseCommandLine(const std::vector<std::string>& arguments,
                  const boost::program_options::options_description& visible,
                  const boost::program_options::positional_options_description& positional);
 
+/// True for an argument that this platform's parsing style takes as a positional value
+/// whatever the options are: not empty, and not starting like an option.
+bool IsPlainArgument(const std::string& argument);
+
 /// Prints the version banner for `--version`, or the usage line and the visible options for
 /// `--help` or a command line without an input; the exit status when it answered.
 std::optional<int> AnswerVersionOrHelp(const boost::program_options::variables_map& variables,

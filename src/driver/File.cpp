@@ -12,10 +12,9 @@
 namespace TONARC::Driver {
 
 namespace {
-// Input of unknown size is read in blocks that double from the first to the last size, so a
-// long stream is not copied again at every growth.
-constexpr std::size_t ReadPieceSize = 64 * 1024;
-constexpr std::size_t FirstBlockSize = 64 * 1024;
+// Input of unknown size is read into blocks that double from the first to the last size, so a
+// long stream is not copied again at every growth, and a short one touches little memory.
+constexpr std::size_t FirstBlockSize = 4 * 1024;
 constexpr std::size_t LastBlockSize = 16 * 1024 * 1024;
 } // namespace
 
@@ -34,38 +33,38 @@ std::optional<std::string> File::ReadTextAtMost(std::size_t maxBytes) {
 }
 
 template <typename Bytes> std::optional<Bytes> File::ReadBlocksAtMost(std::size_t maxBytes) {
-    using Unit = typename Bytes::value_type;
     if (!IsOpen()) {
         throw std::logic_error("File is not opened yet.");
     }
-    // A regular file fits its first block, one byte more to see its end, and is never copied.
+    // Bytes are read straight into their block. A regular file fits its first block, one byte
+    // more to see its end, and is never copied.
     const std::uint64_t hint = SizeHint();
     const std::size_t room =
         maxBytes == std::numeric_limits<std::size_t>::max() ? maxBytes : maxBytes + 1;
     std::size_t blockSize = static_cast<std::size_t>(
         std::min<std::uint64_t>(hint > 0 ? hint + 1 : FirstBlockSize, room));
     std::vector<Bytes> blocks;
-    std::vector<std::uint8_t> piece(ReadPieceSize);
+    std::size_t filled = 0; // of the last block
     std::size_t total = 0;
     for (;;) {
-        const std::size_t count = ReadPiece(piece.data(), std::min(piece.size(), room - total));
+        if (blocks.empty() || filled == blocks.back().size()) {
+            blocks.emplace_back(std::min(blockSize, room - total), '\0');
+            filled = 0;
+            blockSize = std::min(2 * blockSize, std::max(blockSize, LastBlockSize));
+        }
+        Bytes& block = blocks.back();
+        const std::size_t count = ReadPiece(reinterpret_cast<std::uint8_t*>(&block[filled]),
+                                            block.size() - filled);
         if (count == 0) {
             break;
         }
+        filled += count;
         total += count;
         if (total > maxBytes) {
             return std::nullopt;
         }
-        if (blocks.empty() || blocks.back().capacity() - blocks.back().size() < count) {
-            blocks.emplace_back().reserve(std::max(blockSize, count));
-            blockSize = std::min(2 * blockSize, std::max(blockSize, LastBlockSize));
-        }
-        const auto* const first = reinterpret_cast<const Unit*>(piece.data());
-        blocks.back().insert(blocks.back().end(), first, first + count);
     }
-    if (blocks.empty()) {
-        return Bytes{};
-    }
+    blocks.back().resize(filled);
     if (blocks.size() == 1) {
         return std::move(blocks.front());
     }

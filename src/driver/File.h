@@ -52,6 +52,8 @@ class File {
     // -1 is both the closed descriptor and Windows' invalid handle value.
     static constexpr std::intptr_t InvalidHandle = -1;
     std::intptr_t Handle = InvalidHandle;
+    /// The size of a regular file as seen when it was opened, where opening learns it anyway.
+    std::uint64_t OpenedSize = 0;
 };
 
 /// Source bytes as UTF-8 text, converted where they lie: a UTF-8 byte-order mark is dropped,

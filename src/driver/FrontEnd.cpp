@@ -6,6 +6,7 @@
 #include "StdErrWriters.h"
 #include "diagnostics/IOException.h"
 
+#include <algorithm>
 #include <boost/program_options.hpp>
 #include <exception>
 #include <memory>
@@ -35,12 +36,10 @@ po::options_description VisibleOptions() {
     return visible;
 }
 
-int CompileFile(const po::variables_map& variables, std::ostream& out,
+int CompileFile(const std::string& inputName, const std::string& entryPoint,
+                const std::optional<std::string>& output, std::ostream& out,
                 const CompileFunction& compile) {
     const std::unique_ptr<IStdErrWriter> writer = CreateStdErrWriter();
-    const std::string inputName = variables["input"].as<std::string>();
-    const std::string entryPoint =
-        variables.count("entry") != 0 ? variables["entry"].as<std::string>() : "Main";
     Message::MessageCallback callback = MessagePrinter(writer.get());
 
     std::string sourceText = ReadTextFile(inputName);
@@ -49,8 +48,7 @@ int CompileFile(const po::variables_map& variables, std::ostream& out,
     if (!bytes) {
         return ExitCompilationFailed;
     }
-    const std::string outputName = variables.count("out") != 0 ? variables["out"].as<std::string>()
-                                                               : GetDefaultOutputName(inputName);
+    const std::string outputName = output ? *output : GetDefaultOutputName(inputName);
     // Writing would truncate the source itself.
     if (IsSameFile(outputName, inputName)) {
         out << "Output file '" << outputName << "' is the input file" << std::endl;
@@ -63,6 +61,14 @@ int CompileFile(const po::variables_map& variables, std::ostream& out,
 
 int Run(const std::vector<std::string>& arguments, std::ostream& out,
         const CompileFunction& compile) {
+    // The common `tonarc <input_file> [<output_file>]` means what the parser would make of it,
+    // without the cost of setting the parser up.
+    if (!arguments.empty() && arguments.size() <= 2 &&
+        std::all_of(arguments.begin(), arguments.end(), IsPlainArgument)) {
+        const std::optional<std::string> output =
+            arguments.size() == 2 ? std::optional<std::string>(arguments[1]) : std::nullopt;
+        return CompileFile(arguments[0], "Main", output, out, compile);
+    }
     const po::options_description visible = VisibleOptions();
     po::positional_options_description positional;
     positional.add("input", 1).add("out", 1);
@@ -71,7 +77,15 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out,
             AnswerVersionOrHelp(variables, out, VersionBanner, UsageLine, visible)) {
         return *answered;
     }
-    return CompileFile(variables, out, compile);
+    const auto optionalString = [&variables](const char* name) -> std::optional<std::string> {
+        if (variables.count(name) == 0) {
+            return std::nullopt;
+        }
+        return variables[name].as<std::string>();
+    };
+    return CompileFile(variables["input"].as<std::string>(),
+                       optionalString("entry").value_or("Main"), optionalString("out"), out,
+                       compile);
 }
 
 } // namespace

@@ -72,10 +72,15 @@ void AdviseHugePages(void* begin, std::size_t bytes) noexcept {
 
 void PrepareHeap(std::size_t expectedBytes) noexcept {
 #if defined(__GLIBC__)
-    if (!OwnHeap || expectedBytes < LargeCompilation || AdvisedEnd != 0) {
+    if (!OwnHeap || AdvisedEnd != 0) {
         return;
     }
+    // Blocks up to this size come from the heap at every size of compilation, so that what one
+    // stage frees is reused by the next instead of being unmapped and faulted in anew.
     ::mallopt(M_MMAP_THRESHOLD, LargestHeapBlock);
+    if (expectedBytes < LargeCompilation) {
+        return;
+    }
     ::mallopt(M_TRIM_THRESHOLD, HeapStep * 2);
     ::mallopt(M_TOP_PAD, HeapStep);
     AdvisedEnd = reinterpret_cast<std::uintptr_t>(::sbrk(0));

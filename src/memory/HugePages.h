@@ -22,8 +22,9 @@ template <typename Vector> void AdviseHugePagesFor(Vector& vector) noexcept {
 /// Sets the heap up for a compilation that will allocate about the given number of bytes in
 /// many blocks of all sizes (the events of many phrases). For a large one, the heap then
 /// grows in large steps, keeps what is freed for reuse instead of giving it back, and is
-/// advised to be backed by huge pages as it grows: see AdviseHeap. A small one is left as it
-/// is, as a huge page costs more to clear than a small song takes to compile.
+/// advised to be backed by huge pages as it grows: see AdviseHeap. A small one only takes its
+/// large blocks from the heap as well, so that freed memory is reused; it gets no huge pages,
+/// as a huge page costs more to clear than a small song takes to compile.
 void PrepareHeap(std::size_t expectedBytes) noexcept;
 
 /// Advises the heap grown since the last call, while still untouched; cheap when it has not

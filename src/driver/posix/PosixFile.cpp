@@ -3,6 +3,7 @@
 #include "diagnostics/IOException.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <limits.h>
@@ -28,20 +29,26 @@ std::string DirectoryOf(const std::string& path) {
 
 // The name a write through `path` ends up at: symbolic links are followed (relative targets
 // from the link's own directory), so the file they point to is replaced and the link stays.
-std::string FollowLinks(std::string path) {
+// Tells whether that name exists, and then what it is.
+std::string FollowLinks(std::string path, struct stat& status, bool& exists) {
     for (int hop = 0; hop < MaxLinkHops; ++hop) {
-        struct stat status {};
-        if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+        if (::lstat(path.c_str(), &status) != 0) {
+            exists = false;
+            return path;
+        }
+        if (!S_ISLNK(status.st_mode)) {
+            exists = true;
             return path;
         }
         char target[PATH_MAX];
         const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
         if (length < 0 || static_cast<std::size_t>(length) == sizeof target) {
-            return path;
+            break;
         }
         const std::string next(target, static_cast<std::size_t>(length));
         path = next.front() == '/' ? next : DirectoryOf(path) + "/" + next;
     }
+    exists = ::stat(path.c_str(), &status) == 0;
     return path;
 }
 
@@ -73,7 +80,9 @@ class TemporaryFile {
     bool IsCreated() const { return Descriptor >= 0; }
 
     // Writes the bytes with the mode (and, where allowed, the owner) of the file it replaces,
-    // flushes them to the disk and renames the file over the target.
+    // closes the file and puts it in the target's place. Every byte is written and the close
+    // is checked, but nothing is forced to the disk: keeping a file through a power loss is the
+    // file system's job, and waiting for the disk would cost more than compiling a small song.
     void Commit(const std::vector<std::uint8_t>& bytes, const struct stat* replaced,
                 const std::string& target) {
         std::size_t done = 0;
@@ -96,18 +105,48 @@ class TemporaryFile {
         }
         const mode_t mode =
             replaced != nullptr ? replaced->st_mode & 07777 : 0666 & ~CurrentUmask();
-        if (::fchmod(Descriptor, mode) != 0 || ::fsync(Descriptor) != 0) {
+        if (::fchmod(Descriptor, mode) != 0) {
             throw IOException("IOException");
         }
         const int descriptor = Descriptor;
         Descriptor = -1;
-        if (::close(descriptor) != 0 || ::rename(Name.c_str(), target.c_str()) != 0) {
+        if (::close(descriptor) != 0) {
+            throw IOException("IOException");
+        }
+        if (replaced != nullptr && Exchange(target)) {
+            return;
+        }
+        if (::rename(Name.c_str(), target.c_str()) != 0) {
             throw IOException("IOException");
         }
         Pending = false;
     }
 
   private:
+    // Swaps the new file with the existing target in one step and removes the old one, now
+    // under the temporary name. Renaming over an existing file makes some file systems start
+    // writing the new file out at once, which costs more than compiling a small song; the swap
+    // is as atomic: at every moment the target names either the old file or the whole new one.
+    // False where the swap cannot be made: then a plain rename follows.
+    bool Exchange(const std::string& target) {
+#if defined(RENAME_EXCHANGE)
+        if (::renameat2(AT_FDCWD, Name.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) {
+            return false;
+        }
+        if (::unlink(Name.c_str()) != 0) {
+            // What came out is no file that can be removed (the target was changed meanwhile):
+            // it goes back, and the new file is removed on the way out.
+            ::renameat2(AT_FDCWD, Name.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
+            throw IOException("IOException");
+        }
+        Pending = false;
+        return true;
+#else
+        (void)target;
+        return false;
+#endif
+    }
+
     std::string Name;
     int Descriptor = -1;
     bool Pending = false; // created and not yet renamed: removed on the way out
@@ -143,6 +182,9 @@ void File::Open(const std::string& path, OpenMode mode) {
         throw FileOpenException(path);
     }
     Handle = descriptor;
+    OpenedSize = S_ISREG(status.st_mode) && status.st_size > 0
+                     ? static_cast<std::uint64_t>(status.st_size)
+                     : 0;
 }
 
 std::size_t File::ReadPiece(std::uint8_t* buffer, std::size_t size) {
@@ -158,14 +200,8 @@ std::size_t File::ReadPiece(std::uint8_t* buffer, std::size_t size) {
     }
 }
 
-std::uint64_t File::SizeHint() const {
-    struct stat status {};
-    if (::fstat(ToDescriptor(Handle), &status) == 0 && S_ISREG(status.st_mode) &&
-        status.st_size > 0) {
-        return static_cast<std::uint64_t>(status.st_size);
-    }
-    return 0;
-}
+// Only a hint: a file that grows after it was opened is still read to its end.
+std::uint64_t File::SizeHint() const { return OpenedSize; }
 
 void File::Write(const std::vector<std::uint8_t>& bytes) {
     if (!IsOpen()) {
@@ -178,9 +214,9 @@ void File::Write(const std::vector<std::uint8_t>& bytes) {
 }
 
 void WriteBinaryFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    const std::string target = FollowLinks(path);
     struct stat status {};
-    const bool exists = ::stat(target.c_str(), &status) == 0;
+    bool exists = false;
+    const std::string target = FollowLinks(path, status, exists);
     if (exists && !S_ISREG(status.st_mode)) {
         WriteInPlace(path, bytes);
         return;
