@@ -53,8 +53,8 @@ template <typename Bytes> std::optional<Bytes> File::ReadBlocksAtMost(std::size_
             blockSize = std::min(2 * blockSize, std::max(blockSize, LastBlockSize));
         }
         Bytes& block = blocks.back();
-        const std::size_t count = ReadPiece(reinterpret_cast<std::uint8_t*>(&block[filled]),
-                                            block.size() - filled);
+        const std::size_t count =
+            ReadPiece(reinterpret_cast<std::uint8_t*>(&block[filled]), block.size() - filled);
         if (count == 0) {
             break;
         }
