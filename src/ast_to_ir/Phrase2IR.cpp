@@ -3,6 +3,7 @@
 #include "diagnostics/Exceptions.h"
 #include "ir/Limits.h"
 #include "memory/HugePages.h"
+#include "parser/PlainNoteRunReader.h"
 #include "syntax_tree/Overloaded.h"
 
 #include <algorithm>
@@ -74,7 +75,8 @@ std::uint64_t CountEvents(const AST::NoteSequenceItem& item) {
                 return CountEvents(parallel.Sequences);
             },
             [](const AST::NoteRepeatEachExpression& repeat) { return CountRepeatEvents(repeat); },
-            [](const AST::NoteRepeatExpression& repeat) { return CountRepeatEvents(repeat); }},
+            [](const AST::NoteRepeatExpression& repeat) { return CountRepeatEvents(repeat); },
+            [](const AST::PlainNoteRun& run) -> std::uint64_t { return run.Notes; }},
         item);
 }
 
@@ -95,8 +97,16 @@ std::uint64_t CountEvents(const AST::NodeVector<AST::NoteSequence>& sequences) {
 }
 
 // A cheap guess at the elements a sequence makes, to reserve room: one per item, which is exact
-// for plain notes. Walking the whole tree for the exact number costs more than it saves.
-std::uint64_t EstimateEvents(const AST::NoteSequence& sequence) { return sequence.Notes.size(); }
+// for plain notes, and the notes of runs of them. Walking the whole tree for the exact number
+// costs more than it saves.
+std::uint64_t EstimateEvents(const AST::NoteSequence& sequence) {
+    std::uint64_t count = 0;
+    for (const auto& item : sequence.Notes) {
+        const auto* run = std::get_if<AST::PlainNoteRun>(&item);
+        count += run != nullptr ? run->Notes : 1;
+    }
+    return count;
+}
 
 // Nested blocks and attributed statements are one reference each; the closing rest is one more.
 std::uint64_t EstimateBlockEvents(const AST::NoteSequenceBlock& block) {
@@ -115,9 +125,8 @@ bool MakesNothing(const AST::NodeVector<AST::NoteSequence>& sequences);
 // reports nothing: repeats of zero times, and groups and repeats of only such items. A count
 // above the limit is reported, so such a repeat makes something.
 bool MakesNothing(const AST::NoteSequenceItem& item) {
+    // Notes, and runs of them, always make something.
     switch (item.index()) {
-    case 0:
-        return false;
     case 1:
         return MakesNothing(std::get<1>(item).Sequences);
     case 2: {
@@ -125,11 +134,13 @@ bool MakesNothing(const AST::NoteSequenceItem& item) {
         return repeat.Count == 0 ||
                (repeat.Count <= MaxRepeatCount && MakesNothing(repeat.Sequences));
     }
-    default: {
+    case 3: {
         const auto& repeat = std::get<3>(item);
         return repeat.Count == 0 ||
                (repeat.Count <= MaxRepeatCount && MakesNothing(repeat.Sequences));
     }
+    default:
+        return false;
     }
 }
 
@@ -339,7 +350,8 @@ void Phrase2IR::CompileItem(const AST::NoteSequenceItem& item, Elements& out) {
             [&](const AST::NoteAndDuration& note) { CompileNote(note, out); },
             [&](const AST::ParallelNoteSequences& parallel) { CompileParallel(parallel, out); },
             [&](const AST::NoteRepeatEachExpression& repeat) { CompileRepeatEach(repeat, out); },
-            [&](const AST::NoteRepeatExpression& repeat) { CompileRepeat(repeat, out); }},
+            [&](const AST::NoteRepeatExpression& repeat) { CompileRepeat(repeat, out); },
+            [&](const AST::PlainNoteRun& run) { CompileRun(run, 1, out); }},
         item);
 }
 
@@ -447,6 +459,36 @@ void Phrase2IR::MakeRoom(std::uint64_t count, Elements& out) {
     }
 }
 
+// Each group is read again from the text and converted as the group the parser would have
+// built: a group of one note makes exactly what that note makes, so the note is converted
+// directly. The nodes of a larger group live in the scratch arena only while it is converted;
+// its sequences are of one note each, so none of them is remembered by address. Each group is
+// converted the given number of times in a row, as a repeat converts each of its items, until a
+// pass makes nothing.
+void Phrase2IR::CompileRun(const AST::PlainNoteRun& run, std::uint64_t times, Elements& out) {
+    Parser::PlainNoteRunReader reader(run, Scratch);
+    for (std::uint32_t group = 0; group < run.Groups; ++group) {
+        {
+            AST::NoteAndDuration note;
+            AST::NodeVector<AST::NoteSequenceItem> items{
+                AST::NodeAllocator<AST::NoteSequenceItem>(&Scratch)};
+            const bool single = reader.Next(note, items);
+            for (std::uint64_t i = 0; i < times; ++i) {
+                const PassState before = times > 1 ? State(out) : PassState{};
+                if (single) {
+                    CompileNote(note, out);
+                } else {
+                    CompileItem(items.front(), out);
+                }
+                if (times > 1 && State(out) == before) {
+                    break;
+                }
+            }
+        }
+        Scratch.Reset();
+    }
+}
+
 void Phrase2IR::CompileRepeat(const AST::NoteRepeatExpression& repeat, Elements& out) {
     MakeRoom(CheckRepeat(repeat.Count, repeat.Sequences, repeat.Location), out);
     ++Repeating;
@@ -467,6 +509,10 @@ void Phrase2IR::CompileRepeatEach(const AST::NoteRepeatEachExpression& repeat, E
     ++Repeating;
     for (const auto& sequence : repeat.Sequences) {
         for (const auto& item : sequence.Notes) {
+            if (const auto* run = std::get_if<AST::PlainNoteRun>(&item)) {
+                CompileRun(*run, repeat.Count, out);
+                continue;
+            }
             for (std::uint64_t i = 0; i < repeat.Count; ++i) {
                 const PassState before = State(out);
                 CompileItem(item, out);

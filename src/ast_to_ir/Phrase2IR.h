@@ -42,6 +42,7 @@ class Phrase2IR : public Compiler::CompilerBase {
     void CompileParallel(const AST::ParallelNoteSequences& parallel, Elements& out);
     void CompileRepeat(const AST::NoteRepeatExpression& repeat, Elements& out);
     void CompileRepeatEach(const AST::NoteRepeatEachExpression& repeat, Elements& out);
+    void CompileRun(const AST::PlainNoteRun& run, std::uint64_t times, Elements& out);
 
     std::uint32_t Ticks(const AST::SimpleDuration& duration) const;
     IR::Note MakeNote(const AST::NoteNumber& number, int velocity, int length);
@@ -85,6 +86,8 @@ class Phrase2IR : public Compiler::CompilerBase {
     mutable std::unordered_map<const AST::NodeVector<AST::NoteSequence>*, std::uint64_t>
         OperandEvents;
     bool HeapPrepared = false;
+    /// The nodes of a group of plain notes read again from the text, while it is converted.
+    AST::NodeArena Scratch;
 };
 
 } // namespace TONARC::AST2IR

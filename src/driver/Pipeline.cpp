@@ -29,6 +29,7 @@ std::optional<IR::Module> BuildIR(const std::string& inputName, std::string sour
     });
     compiler.Start(inputName);
     Parser::ModuleParser parser(inputName, std::move(sourceText), callback);
+    parser.SetPlainNotesAsText(true);
     parser.SetPhraseSink([&compiler, map](AST::Phrase&& phrase) {
         if (map != nullptr) {
             map->Phrases.push_back({phrase.Name, phrase.Block.Location, phrase.End});

@@ -169,6 +169,35 @@ template <typename Node> struct BuildsNode : maybe_nothing {
     }
 };
 
+// Reads a group of plain notes at the cursor without building it and adds it to the run of
+// such groups that ends the sequence, or starts one. A group the reader declines, or one that
+// takes the phrase past its limit, is left to the caller, which builds it and reports the note
+// one too many.
+template <typename Input>
+bool KeepGroupAsText(Input& in, ParserState& state, AST::NoteSequence& node) {
+    const auto& at = in.iterator();
+    PlainNote reader(at.data, in.end(), at.line, at.column - 1, state.Arena);
+    std::uint32_t notes = 0;
+    const std::size_t read = reader.SkipGroup(notes);
+    if (read == 0 || notes > state.NoteItemLimit - state.PhraseNoteItems) {
+        return false;
+    }
+    state.PhraseNoteItems += notes;
+    // A run at the end of the sequence ends where this group begins: nothing else has been
+    // read in between.
+    auto* run = node.Notes.empty() ? nullptr : std::get_if<4>(&node.Notes.back());
+    if (run == nullptr) {
+        run = &std::get<4>(node.Notes.emplace_back(std::in_place_index<4>));
+        run->Begin = at.data;
+        run->End = in.end();
+        run->Location = {at.line, at.column - 1};
+    }
+    ++run->Groups;
+    run->Notes += notes;
+    MoveInputTo(in, at.data + read, reader.CurrentLine(), reader.CurrentColumn());
+    return true;
+}
+
 // The groups of a sequence, one or more as the rule has them. With plain notes read directly, a
 // group of plain notes is read straight from the text, and the rules read the rest.
 template <typename Rule, apply_mode A, rewind_mode M, template <typename...> class Actions,
@@ -181,6 +210,10 @@ bool MatchGroups(Input& in, ParserState& state, AST::NoteSequence& node) {
             bool matched = false;
             for (;;) {
                 const auto& at = in.iterator();
+                if (state.PlainNotesAsText && KeepGroupAsText(in, state, node)) {
+                    matched = true;
+                    continue;
+                }
                 PlainNote reader(at.data, in.end(), at.line, at.column - 1, state.Arena);
                 if (const std::size_t read = reader.ReadGroup(node.Notes)) {
                     for (const auto& operand : std::get<1>(node.Notes.back()).Sequences) {

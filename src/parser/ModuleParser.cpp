@@ -30,6 +30,7 @@ bool ModuleParser::Parse() {
     state.PhraseSink = Sink ? &Sink : nullptr;
     state.PlainNotesDirectly = PlainNotesDirectly;
     state.ResetArenaPerPhrase = static_cast<bool>(Sink);
+    state.PlainNotesAsText = PlainNotesAsText && PlainNotesDirectly && Sink;
     state.NoteItemLimit = NoteItemLimit;
     try {
         tao::pegtl::parse<Grammar::Module, Grammar::Action, Grammar::ErrorControl>(in, state,

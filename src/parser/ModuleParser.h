@@ -26,6 +26,12 @@ class ModuleParser : public Compiler::CompilerBase {
     /// turning it off makes the rules read every note (the tests compare the two).
     void SetPlainNotesDirectly(bool on) { PlainNotesDirectly = on; }
 
+    /// With a phrase sink that converts each phrase before it returns, groups of plain notes
+    /// can be kept as the text they were read from (AST::PlainNoteRun) instead of as a tree:
+    /// a long run of notes then holds almost no memory. The text is this parser's, so such a
+    /// phrase must not be used once the sink has returned. Off by default.
+    void SetPlainNotesAsText(bool on) { PlainNotesAsText = on; }
+
     /// The most notes and rests one phrase may hold: the event limit, unless a test sets a
     /// smaller one.
     void SetNoteItemLimit(std::uint64_t limit) { NoteItemLimit = limit; }
@@ -42,6 +48,7 @@ class ModuleParser : public Compiler::CompilerBase {
     std::optional<AST::Module> Result;
     PhraseSink Sink;
     bool PlainNotesDirectly = true;
+    bool PlainNotesAsText = false;
     std::uint64_t NoteItemLimit;
 };
 

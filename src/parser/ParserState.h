@@ -32,6 +32,9 @@ struct ParserState {
     const std::function<void(AST::Phrase&&)>* PhraseSink = nullptr;
     // Whether plain notes are read straight from the text; without it the rules read them.
     bool PlainNotesDirectly = true;
+    // Whether groups of plain notes are kept as the text they were read from: only where each
+    // phrase is converted while the text is alive.
+    bool PlainNotesAsText = false;
     // Whether the arena is reset once each phrase has been handed to the phrase sink; not when
     // the module keeps its phrases and their arena.
     bool ResetArenaPerPhrase = false;

@@ -164,6 +164,35 @@ std::size_t PlainNote::ReadGroup(AST::NodeVector<AST::NoteSequenceItem>& items) 
     }
 }
 
+std::size_t PlainNote::SkipGroup(std::uint32_t& notes) {
+    const char* const begin = Cursor;
+    if (!SkipSeparators() || !AtNoteStart()) {
+        return 0;
+    }
+    for (;;) {
+        AST::NoteAndDuration note;
+        if (Fill(note) == 0) {
+            return 0;
+        }
+        ++notes;
+        if (!At('&')) {
+            return static_cast<std::size_t>(Cursor - begin);
+        }
+        ++Cursor;
+        if (!SkipSeparators() || !AtNoteStart()) {
+            return 0;
+        }
+    }
+}
+
+std::size_t PlainNote::ReadFirstOfGroup(AST::NoteAndDuration& node) {
+    const char* const begin = Cursor;
+    if (!SkipSeparators() || !AtNoteStart() || Fill(node) == 0) {
+        return 0;
+    }
+    return static_cast<std::size_t>(Cursor - begin);
+}
+
 std::size_t PlainNote::Fill(AST::NoteAndDuration& result) {
     // Every part is written straight into the node: building a part aside and copying it in
     // costs more than the reading itself.

@@ -40,11 +40,23 @@ class PlainNote {
     /// rules must read the group.
     std::size_t ReadGroup(AST::NodeVector<AST::NoteSequenceItem>& items);
 
+    /// Reads a group as ReadGroup does, without building it: returns the number of bytes
+    /// read and adds the group's notes and rests to notes, or returns 0 where ReadGroup would.
+    std::size_t SkipGroup(std::uint32_t& notes);
+
+    /// Reads the separators before a group and the group's first note into node, which holds
+    /// nothing but its location, and returns the number of bytes read; 0 where ReadGroup would
+    /// decline at that note. The cursor then stands after the note's separators, at "&" when
+    /// the group has more notes.
+    std::size_t ReadFirstOfGroup(AST::NoteAndDuration& node);
+    bool AtJoin() const { return At('&'); }
+
     /// True when no group of notes can start after the blanks at the cursor, so that the group
     /// rule would fail there without a message.
     static bool NoGroupStarts(const char* cursor, const char* end);
 
-    /// Where the reader stopped, as line and column from 0.
+    /// Where the reader stopped, as a pointer and as line and column from 0.
+    const char* Current() const { return Cursor; }
     std::uint64_t CurrentLine() const { return Line; }
     std::uint64_t CurrentColumn() const { return static_cast<std::uint64_t>(Cursor - LineStart); }
 

@@ -220,8 +220,25 @@ struct NoteRepeatExpression {
 };
 template <> inline constexpr std::size_t NodeFieldCount<NoteRepeatExpression> = 3;
 
+/// Groups of plain notes, one after another, kept as the text they were read from: a parse
+/// that hands each phrase on to be converted at once can keep them so, and the converter
+/// reads them again one group at a time, so that a long run of notes holds no tree at all.
+/// Each group reads to exactly the ParallelNoteSequences the parser would otherwise have
+/// stored. The text is the parser's source, alive only while the phrase is handed on.
+struct PlainNoteRun {
+    /// Where the separators before the first group begin, and the end of the whole text,
+    /// which a note's last byte is read against.
+    const char* Begin = nullptr;
+    const char* End = nullptr;
+    /// The line and the column (both from 0) of Begin.
+    SourceLocation Location;
+    std::uint32_t Groups = 0;
+    /// The notes and rests of all groups.
+    std::uint32_t Notes = 0;
+};
+
 using NoteSequenceItem = std::variant<NoteAndDuration, ParallelNoteSequences,
-                                      NoteRepeatEachExpression, NoteRepeatExpression>;
+                                      NoteRepeatEachExpression, NoteRepeatExpression, PlainNoteRun>;
 
 struct NoteSequence {
     NodeVector<NoteSequenceItem> Notes;

@@ -1,7 +1,17 @@
 #include "driver/Compile.h"
 
+#include "ast_to_ir/AST2IRCompiler.h"
+#include "ast_to_ir/ProcessAttributes.h"
+#include "ir_to_midi/IR2MIDICompiler.h"
+#include "midi_writer/MIDIWriter.h"
+#include "parser/ModuleParser.h"
+
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <new>
+#include <sstream>
 
 namespace TONARC::Driver {
 namespace {
@@ -137,6 +147,87 @@ TEST(CompileTest, OutOfMemoryLeavesEveryStage) {
         EXPECT_THROW(Compile("song.txt", source, "Main", runOutOfMemory), std::bad_alloc);
         EXPECT_TRUE(failed);
         EXPECT_TRUE(later.empty()) << static_cast<int>(later.front().ID);
+    }
+}
+
+// The same stages run one after another on the syntax tree of the whole module, which keeps
+// every note as a tree: what Compile gives must not depend on how it holds the notes.
+Outcome CompileAsTree(const std::string& source) {
+    Outcome outcome;
+    const Message::MessageCallback record = [&outcome](const MessageItem& item) {
+        outcome.Messages.push_back(item);
+        return true;
+    };
+    Parser::ModuleParser parser("song.txt", source, record);
+    if (!parser.Parse() || parser.HasErrors()) {
+        return outcome;
+    }
+    AST2IR::AST2IRCompiler converter(record);
+    if (!converter.Compile(*parser.GetModule()) || converter.HasErrors()) {
+        return outcome;
+    }
+    std::optional<IR::Module> processed =
+        IR::ProcessAttributes(std::move(*converter.GetIR()), record);
+    if (!processed) {
+        return outcome;
+    }
+    IR2MIDI::IR2MIDICompiler compiler(std::move(*processed), record);
+    if (compiler.Compile("Main") && !compiler.HasErrors()) {
+        outcome.Bytes = MIDIWriter::WriteMIDI(compiler.GetMIDI());
+    }
+    return outcome;
+}
+
+std::string MessagesText(const std::vector<MessageItem>& messages) {
+    std::string text;
+    for (const auto& m : messages) {
+        text += std::to_string(static_cast<int>(m.ID)) + " " + std::to_string(m.Location.Line) +
+                ":" + std::to_string(m.Location.Column);
+        for (const auto& arg : m.Args) {
+            text += " '" + arg + "'";
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Plain notes are read again from the text when they are converted: every song compiles to
+// the bytes and messages it gives from the tree, where repeats take each item in turn, a note
+// in a run fails, or a group of several notes stands among plain ones.
+TEST(CompileTest, NotesKeptAsTextCompileAsTheirTree) {
+    const std::string tracks = "\ncomposition Main { tracks { 0 { P; } 1 { Q; } } }\n";
+    std::vector<std::string> sources = {
+        "phrase P { 2 % (E2/8 G2 A2 Bf2); 3 % C D & E F/(4 8) G; }\nphrase Q { 2 % 2 * C D; }",
+        "phrase P { 2 * (C D) 2 % (E F & G) (A B) C; 0 % (C D); 2 % (R/1 C/0 D); }\n"
+        "phrase Q { C; }",
+        "phrase P { C // a comment\n  D /* another */ E/4.! F/8~^\n  G/16. A; }\n"
+        "phrase Q { [transpose(2)] C D; { E F; [velocity(50)] G; } }",
+        "phrase P { C D Cf0 E; }\nphrase Q { C; }",
+        "phrase P { C D/0 E; }\nphrase Q { C; }",
+        "phrase P { C/1 100 * (100 * (7 * R/1)) D; }\nphrase Q { C; }",
+        "phrase P { 3 % (C & E & G/8 D/(4 4 8.) R); }\nphrase Q { 2 % (2 % (C D) E); }",
+    };
+    for (auto& source : sources) {
+        source += tracks;
+    }
+    for (const char* directory : {TONARC_EXAMPLES_DIR, TONARC_PARSER_TEST_DATA}) {
+        for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+            if (entry.path().extension() == ".txt") {
+                sources.push_back(ReadText(entry.path()));
+            }
+        }
+    }
+    for (const std::string& source : sources) {
+        SCOPED_TRACE(source.substr(0, 200));
+        const Outcome text = CompileSource(source);
+        const Outcome tree = CompileAsTree(source);
+        EXPECT_EQ(text.Bytes, tree.Bytes);
+        EXPECT_EQ(MessagesText(text.Messages), MessagesText(tree.Messages));
     }
 }
 

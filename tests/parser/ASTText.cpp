@@ -1,7 +1,9 @@
 #include "ASTText.h"
 
+#include "parser/PlainNoteRunReader.h"
 #include "syntax_tree/Overloaded.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <variant>
 
@@ -95,6 +97,43 @@ std::string Text(const AST::NoteAndDuration& n) {
     return out;
 }
 
+bool HasRuns(const AST::NoteSequence& s) {
+    return std::any_of(s.Notes.begin(), s.Notes.end(),
+                       [](const AST::NoteSequenceItem& item) { return item.index() == 4; });
+}
+
+// The sequence with every run of plain notes kept as text replaced by the groups it reads to,
+// a group of one note built as the parser builds it; on the heap.
+AST::NoteSequence Expand(const AST::NoteSequence& sequence) {
+    AST::NoteSequence result;
+    result.Location = sequence.Location;
+    AST::NodeArena arena;
+    for (const auto& item : sequence.Notes) {
+        const auto* run = std::get_if<AST::PlainNoteRun>(&item);
+        if (run == nullptr) {
+            result.Notes.push_back(item);
+            continue;
+        }
+        Parser::PlainNoteRunReader reader(*run, arena);
+        for (std::uint32_t i = 0; i < run->Groups; ++i) {
+            AST::NoteAndDuration note;
+            AST::NodeVector<AST::NoteSequenceItem> group{
+                AST::NodeAllocator<AST::NoteSequenceItem>(&arena)};
+            if (!reader.Next(note, group)) {
+                result.Notes.push_back(group.front());
+                continue;
+            }
+            AST::ParallelNoteSequences parallel;
+            parallel.Location = note.Location;
+            AST::NoteSequence& wrapper = parallel.Sequences.emplace_back();
+            wrapper.Location = note.Location;
+            wrapper.Notes.emplace_back(std::in_place_index<0>, note);
+            result.Notes.emplace_back(std::in_place_index<1>, std::move(parallel));
+        }
+    }
+    return result;
+}
+
 bool IsWrapper(const AST::NoteSequence& s) {
     return s.Notes.size() == 1 && s.Notes[0].index() != 1;
 }
@@ -102,6 +141,9 @@ bool IsWrapper(const AST::NoteSequence& s) {
 std::string Item(const AST::NoteSequenceItem& item);
 
 std::string Operand(const AST::NoteSequence& s) {
+    if (HasRuns(s)) {
+        return Operand(Expand(s));
+    }
     return IsWrapper(s) ? Item(s.Notes[0]) : "(" + ToText(s) + ")";
 }
 
@@ -122,7 +164,9 @@ std::string Item(const AST::NoteSequenceItem& item) {
                    },
                    [](const AST::NoteRepeatExpression& r) {
                        return std::to_string(r.Count) + "*" + Operands(r.Sequences, ",");
-                   }},
+                   },
+                   // Sequences are expanded before their items are shown.
+                   [](const AST::PlainNoteRun&) { return std::string("?"); }},
         item);
 }
 
@@ -172,6 +216,9 @@ std::string Text(const AST::CompositionStatement& s) {
 } // namespace
 
 std::string ToText(const AST::NoteSequence& sequence) {
+    if (HasRuns(sequence)) {
+        return ToText(Expand(sequence));
+    }
     std::string out;
     for (std::size_t i = 0; i < sequence.Notes.size(); ++i) {
         // Only groups belong directly in a statement's or a parenthesised sequence.
@@ -219,6 +266,10 @@ void Positions(const AST::NodeVector<AST::NoteSequence>& sequences, std::string&
 }
 
 void Positions(const AST::NoteSequence& sequence, std::string& out) {
+    if (HasRuns(sequence)) {
+        Positions(Expand(sequence), out);
+        return;
+    }
     out += At("s", sequence.Location);
     for (const auto& item : sequence.Notes) {
         std::visit(
@@ -253,6 +304,7 @@ void Positions(const AST::NoteSequence& sequence, std::string& out) {
                            out += At("p", p.Location);
                            Positions(p.Sequences, out);
                        },
+                       [](const AST::PlainNoteRun&) {},
                        [&out](const auto& repeat) {
                            out += At("x", repeat.Location);
                            Positions(repeat.Sequences, out);

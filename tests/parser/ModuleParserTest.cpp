@@ -434,7 +434,8 @@ std::string PhraseText(const AST::Phrase& phrase) {
 }
 
 // Phrases handed over one by one are built in memory reused for every phrase, with sequences
-// sized from the one before; they must be the very trees the module keeps.
+// sized from the one before; they must be the very trees the module keeps. Plain notes kept as
+// text read again to the same trees, positions included.
 TEST(ModuleParserTest, PhraseSinkGetsTheTreesTheModuleKeeps) {
     std::string mixed = "phrase Sizes {\n";
     for (const int length : {300, 1, 2, 17, 300, 300, 3, 256, 257, 1}) {
@@ -456,13 +457,17 @@ TEST(ModuleParserTest, PhraseSinkGetsTheTreesTheModuleKeeps) {
         for (const auto& phrase : whole.GetModule()->Phrases) {
             kept.push_back(PhraseText(phrase));
         }
-        std::vector<std::string> taken;
-        ModuleParser streaming("a.txt", source, {});
-        streaming.SetPhraseSink(
-            [&taken](AST::Phrase&& phrase) { taken.push_back(PhraseText(phrase)); });
-        ASSERT_TRUE(streaming.Parse());
-        ASSERT_FALSE(kept.empty());
-        EXPECT_EQ(taken, kept);
+        for (const bool asText : {false, true}) {
+            SCOPED_TRACE(asText ? "as text" : "as trees");
+            std::vector<std::string> taken;
+            ModuleParser streaming("a.txt", source, {});
+            streaming.SetPlainNotesAsText(asText);
+            streaming.SetPhraseSink(
+                [&taken](AST::Phrase&& phrase) { taken.push_back(PhraseText(phrase)); });
+            ASSERT_TRUE(streaming.Parse());
+            ASSERT_FALSE(kept.empty());
+            EXPECT_EQ(taken, kept);
+        }
     }
 }
 
@@ -489,6 +494,7 @@ struct ArenaUse {
                                           Vector(std::get<1>(*note.Duration).Durations);
                                       }
                                   },
+                                  [](const AST::PlainNoteRun&) {},
                                   [this](const auto& group) { Sequences(group.Sequences); }},
                        item);
         }
@@ -529,7 +535,8 @@ TEST(ModuleParserTest, EverySequenceIsInTheModulesArena) {
 }
 
 // With a limit of four notes and rests per phrase the fifth is refused where it starts, by the
-// direct reader and by the rules alike, wherever it stands; each phrase counts from zero.
+// direct reader and by the rules alike, wherever it stands, also where plain notes are kept as
+// text; each phrase counts from zero.
 TEST(ModuleParserTest, NotesPastTheLimitAreRefusedAtTheFirstOneTooMany) {
     struct LimitCase {
         const char* Source;
@@ -545,11 +552,18 @@ TEST(ModuleParserTest, NotesPastTheLimitAreRefusedAtTheFirstOneTooMany) {
         {"phrase P { 3 % (C! D~ E/4.) Fs3 G; }", "69 1:32 '4'"},
     };
     for (const auto& c : cases) {
-        for (const bool direct : {true, false}) {
-            SCOPED_TRACE(std::string(c.Source) + (direct ? " (direct)" : " (rules)"));
+        for (const int mode : {0, 1, 2}) {
+            const bool direct = mode != 1;
+            SCOPED_TRACE(std::string(c.Source) + (mode == 0   ? " (direct)"
+                                                  : mode == 1 ? " (rules)"
+                                                              : " (as text)"));
             ModuleParser parser("test.txt", c.Source, {});
             parser.SetPlainNotesDirectly(direct);
             parser.SetNoteItemLimit(4);
+            if (mode == 2) {
+                parser.SetPlainNotesAsText(true);
+                parser.SetPhraseSink([](AST::Phrase&&) {});
+            }
             EXPECT_EQ(parser.Parse(), *c.Messages == '\0');
             EXPECT_EQ(MessagesText(parser.GetMessages()), c.Messages);
         }
