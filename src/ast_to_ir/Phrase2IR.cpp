@@ -3,12 +3,13 @@
 #include "diagnostics/Exceptions.h"
 #include "ir/Limits.h"
 #include "memory/HugePages.h"
-#include "parser/PlainNoteRunReader.h"
+#include "parser/PlainNote.h"
 #include "syntax_tree/Overloaded.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -459,34 +460,57 @@ void Phrase2IR::MakeRoom(std::uint64_t count, Elements& out) {
     }
 }
 
-// Each group is read again from the text and converted as the group the parser would have
-// built: a group of one note makes exactly what that note makes, so the note is converted
-// directly. The nodes of a larger group live in the scratch arena only while it is converted;
-// its sequences are of one note each, so none of them is remembered by address. Each group is
-// converted the given number of times in a row, as a repeat converts each of its items, until a
-// pass makes nothing.
+// Each group is read again from the text and converted part by part as the group the parser
+// would have built: its operands start together and the group lasts as long as the longest,
+// an operand in parentheses converts its groups one after another, and a group of one note
+// makes exactly what that note makes. No tree of the group is ever built, so a group of any
+// size costs only its elements; a note's tied lengths live in the scratch arena while it is
+// converted. The groups in parentheses are all notes, which always make something, so none is
+// passed over as a sequence in a repeat would pass over it. Each group is converted the given
+// number of times in a row, as a repeat converts each of its items, until a pass makes
+// nothing.
 void Phrase2IR::CompileRun(const AST::PlainNoteRun& run, std::uint64_t times, Elements& out) {
-    Parser::PlainNoteRunReader reader(run, Scratch);
+    Parser::PlainNote text(run.Begin, run.End, run.Location.Line, run.Location.Column, Scratch);
     for (std::uint32_t group = 0; group < run.Groups; ++group) {
-        {
-            AST::NoteAndDuration note;
-            AST::NodeVector<AST::NoteSequenceItem> items{
-                AST::NodeAllocator<AST::NoteSequenceItem>(&Scratch)};
-            const bool single = reader.Next(note, items);
-            for (std::uint64_t i = 0; i < times; ++i) {
-                const PassState before = times > 1 ? State(out) : PassState{};
-                if (single) {
-                    CompileNote(note, out);
-                } else {
-                    CompileItem(items.front(), out);
-                }
-                if (times > 1 && State(out) == before) {
-                    break;
-                }
+        if (!text.SkipSeparatorsBefore()) {
+            throw std::logic_error("a run of plain notes does not read again");
+        }
+        const Parser::PlainNote start = text;
+        for (std::uint64_t i = 0; i < times; ++i) {
+            const PassState before = times > 1 ? State(out) : PassState{};
+            text = start;
+            CompileGroupText(text, out);
+            if (times > 1 && State(out) == before) {
+                break;
             }
         }
-        Scratch.Reset();
     }
+}
+
+void Phrase2IR::CompileGroupText(Parser::PlainNote& text, Elements& out) {
+    const int start = CurrentTime;
+    int end = start;
+    do {
+        CurrentTime = start;
+        if (text.AtOpen()) {
+            text.Pass();
+            do {
+                CompileGroupText(text, out);
+            } while (!text.AtClose());
+            text.Pass();
+        } else {
+            {
+                AST::NoteAndDuration note;
+                if (text.ReadNote(note) == 0) {
+                    throw std::logic_error("a run of plain notes does not read again");
+                }
+                CompileNote(note, out);
+            }
+            Scratch.Reset();
+        }
+        end = std::max(end, CurrentTime);
+    } while (text.Join());
+    CurrentTime = end;
 }
 
 void Phrase2IR::CompileRepeat(const AST::NoteRepeatExpression& repeat, Elements& out) {

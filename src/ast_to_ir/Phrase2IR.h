@@ -9,6 +9,10 @@
 #include <unordered_map>
 #include <vector>
 
+namespace TONARC::Parser {
+class PlainNote;
+}
+
 namespace TONARC::AST2IR {
 
 /// Converts one phrase into timed blocks: its root block, plus one block per nested block and
@@ -43,6 +47,7 @@ class Phrase2IR : public Compiler::CompilerBase {
     void CompileRepeat(const AST::NoteRepeatExpression& repeat, Elements& out);
     void CompileRepeatEach(const AST::NoteRepeatEachExpression& repeat, Elements& out);
     void CompileRun(const AST::PlainNoteRun& run, std::uint64_t times, Elements& out);
+    void CompileGroupText(Parser::PlainNote& text, Elements& out);
 
     std::uint32_t Ticks(const AST::SimpleDuration& duration) const;
     IR::Note MakeNote(const AST::NoteNumber& number, int velocity, int length);

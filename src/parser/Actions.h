@@ -169,7 +169,8 @@ template <typename Node> struct BuildsNode : maybe_nothing {
     }
 };
 
-// Reads a group of plain notes at the cursor without building it and adds it to the run of
+// Reads a group of plain notes at the cursor without building it, operands in parentheses of
+// such groups included where one more level of nesting is allowed, and adds it to the run of
 // such groups that ends the sequence, or starts one. A group the reader declines, or one that
 // takes the phrase past its limit, is left to the caller, which builds it and reports the note
 // one too many.
@@ -178,7 +179,7 @@ bool KeepGroupAsText(Input& in, ParserState& state, AST::NoteSequence& node) {
     const auto& at = in.iterator();
     PlainNote reader(at.data, in.end(), at.line, at.column - 1, state.Arena);
     std::uint32_t notes = 0;
-    const std::size_t read = reader.SkipGroup(notes);
+    const std::size_t read = reader.SkipGroup(notes, state.Depth < MaxNestingDepth);
     if (read == 0 || notes > state.NoteItemLimit - state.PhraseNoteItems) {
         return false;
     }

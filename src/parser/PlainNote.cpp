@@ -102,7 +102,7 @@ bool PlainNote::ReadDuration(AST::NoteAndDuration& node) {
     if (At('(')) {
         // A tied length: lengths with blanks between them, in parentheses.
         auto& set = std::get<1>(node.Duration.emplace(std::in_place_index<1>));
-        AST::UseArena(set, Arena);
+        AST::UseArena(set, *Arena);
         set.Location = Here();
         ++Cursor;
         if (!SkipSeparators()) {
@@ -164,33 +164,47 @@ std::size_t PlainNote::ReadGroup(AST::NodeVector<AST::NoteSequenceItem>& items) 
     }
 }
 
-std::size_t PlainNote::SkipGroup(std::uint32_t& notes) {
+std::size_t PlainNote::SkipGroup(std::uint32_t& notes, bool parentheses) {
     const char* const begin = Cursor;
-    if (!SkipSeparators() || !AtNoteStart()) {
-        return 0;
-    }
-    for (;;) {
-        AST::NoteAndDuration note;
-        if (Fill(note) == 0) {
-            return 0;
-        }
-        ++notes;
-        if (!At('&')) {
-            return static_cast<std::size_t>(Cursor - begin);
-        }
-        ++Cursor;
-        if (!SkipSeparators() || !AtNoteStart()) {
-            return 0;
-        }
-    }
-}
-
-std::size_t PlainNote::ReadFirstOfGroup(AST::NoteAndDuration& node) {
-    const char* const begin = Cursor;
-    if (!SkipSeparators() || !AtNoteStart() || Fill(node) == 0) {
+    if (!SkipSeparators() || !SkipOperands(notes, parentheses)) {
         return 0;
     }
     return static_cast<std::size_t>(Cursor - begin);
+}
+
+// The operands of a group, joined by "&", each read with the separators after it; in
+// parentheses, groups of notes, one or more, each ending before the next note or at ")".
+bool PlainNote::SkipOperands(std::uint32_t& notes, bool parentheses) {
+    for (;;) {
+        if (parentheses && At('(')) {
+            ++Cursor;
+            if (!SkipSeparators()) {
+                return false;
+            }
+            do {
+                if (!SkipOperands(notes, false)) {
+                    return false;
+                }
+            } while (!At(')'));
+            ++Cursor;
+            if (!SkipSeparators()) {
+                return false;
+            }
+        } else {
+            AST::NoteAndDuration note;
+            if (!AtNoteStart() || Fill(note) == 0) {
+                return false;
+            }
+            ++notes;
+        }
+        if (!At('&')) {
+            return true;
+        }
+        ++Cursor;
+        if (!SkipSeparators()) {
+            return false;
+        }
+    }
 }
 
 std::size_t PlainNote::Fill(AST::NoteAndDuration& result) {

@@ -27,7 +27,7 @@ class PlainNote {
     /// the nodes it fills take their memory from the arena.
     PlainNote(const char* begin, const char* end, std::uint64_t line, std::uint64_t column,
               AST::NodeArena& arena)
-        : Cursor(begin), End(end), Line(line), LineStart(begin - column), Arena(arena) {}
+        : Cursor(begin), End(end), Line(line), LineStart(begin - column), Arena(&arena) {}
 
     /// Fills the node, which holds nothing but its location, and returns the number of bytes
     /// read; or returns 0 to decline and leaves the node as it was.
@@ -42,14 +42,29 @@ class PlainNote {
 
     /// Reads a group as ReadGroup does, without building it: returns the number of bytes
     /// read and adds the group's notes and rests to notes, or returns 0 where ReadGroup would.
-    std::size_t SkipGroup(std::uint32_t& notes);
+    /// With parentheses, an operand may also be a sequence in parentheses of groups of plain
+    /// notes, which the rules read as that sequence.
+    std::size_t SkipGroup(std::uint32_t& notes, bool parentheses);
 
-    /// Reads the separators before a group and the group's first note into node, which holds
-    /// nothing but its location, and returns the number of bytes read; 0 where ReadGroup would
-    /// decline at that note. The cursor then stands after the note's separators, at "&" when
-    /// the group has more notes.
-    std::size_t ReadFirstOfGroup(AST::NoteAndDuration& node);
-    bool AtJoin() const { return At('&'); }
+    /// The parts of a group read again, in the order the text has them, from text that
+    /// SkipGroup has read: the separators before the group; an operand that opens "(" or a
+    /// note; "&" before each further operand; ")" after the groups in parentheses. Each part
+    /// is read with the separators after it.
+    bool SkipSeparatorsBefore() { return SkipSeparators(); }
+    bool AtOpen() const { return At('('); }
+    bool AtClose() const { return At(')'); }
+    /// Passes over "(" or ")" and the separators after it.
+    bool Pass() {
+        ++Cursor;
+        return SkipSeparators();
+    }
+    /// Passes over "&" and the separators after it when the cursor is at one.
+    bool Join() { return At('&') && Pass(); }
+    /// Fills the node, which holds nothing but its location, with the note at the cursor and
+    /// returns the number of bytes read; 0 where the rules must read it.
+    std::size_t ReadNote(AST::NoteAndDuration& node) { return Fill(node); }
+    /// Where the reader stands, as a node position.
+    AST::SourceLocation Location() const { return Here(); }
 
     /// True when no group of notes can start after the blanks at the cursor, so that the group
     /// rule would fail there without a message.
@@ -92,12 +107,13 @@ class PlainNote {
     bool ReadSimpleDuration(AST::SimpleDuration& duration);
     bool ReadDuration(AST::NoteAndDuration& node);
     std::size_t Fill(AST::NoteAndDuration& node);
+    bool SkipOperands(std::uint32_t& notes, bool parentheses);
 
     const char* Cursor;
     const char* End;
     std::uint64_t Line;
     const char* LineStart;
-    AST::NodeArena& Arena;
+    AST::NodeArena* Arena;
 };
 
 } // namespace TONARC::Parser

@@ -212,6 +212,16 @@ TEST(CompileTest, NotesKeptAsTextCompileAsTheirTree) {
         "phrase P { C/1 100 * (100 * (7 * R/1)) D; }\nphrase Q { C; }",
         "phrase P { 3 % (C & E & G/8 D/(4 4 8.) R); }\nphrase Q { 2 % (2 % (C D) E); }",
     };
+    // Groups of sequences in parentheses, as wide parts are written, and nesting up to the
+    // deepest level allowed and one past it.
+    sources.push_back("phrase P { (C D/8) & (E F G) & (A/2) (B & C6/(4 8)) & R;\n"
+                      "  2 % (C D) (E F) & (G); }\nphrase Q { (C/1 D) & (E/0); }");
+    sources.push_back("phrase P { (C/1 D E) & (F) 100 * (100 * (7 * R/1)) (G); }\n"
+                      "phrase Q { C; }");
+    for (const int depth : {256, 257}) {
+        sources.push_back("phrase P { " + std::string(depth - 1, '(') + "(C D) & (E)" +
+                          std::string(depth - 1, ')') + "; }\nphrase Q { C; }");
+    }
     for (auto& source : sources) {
         source += tracks;
     }

@@ -1,7 +1,8 @@
 #include "ASTText.h"
 
-#include "parser/PlainNoteRunReader.h"
+#include "parser/PlainNote.h"
 #include "syntax_tree/Overloaded.h"
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -102,8 +103,33 @@ bool HasRuns(const AST::NoteSequence& s) {
                        [](const AST::NoteSequenceItem& item) { return item.index() == 4; });
 }
 
-// The sequence with every run of plain notes kept as text replaced by the groups it reads to,
-// a group of one note built as the parser builds it; on the heap.
+// A group of plain notes read again from its text, built as the rules build it: each operand a
+// sequence, a note's wrapping the note and located at it, one in parentheses holding its groups
+// and located at the first; the group located at its first operand.
+AST::ParallelNoteSequences ReadGroup(Parser::PlainNote& text) {
+    AST::ParallelNoteSequences group;
+    group.Location = text.Location();
+    do {
+        AST::NoteSequence& operand = group.Sequences.emplace_back();
+        if (text.AtOpen()) {
+            text.Pass();
+            operand.Location = text.Location();
+            do {
+                operand.Notes.emplace_back(std::in_place_index<1>, ReadGroup(text));
+            } while (!text.AtClose());
+            text.Pass();
+        } else {
+            operand.Location = text.Location();
+            AST::NoteAndDuration& note =
+                std::get<0>(operand.Notes.emplace_back(std::in_place_index<0>));
+            EXPECT_NE(text.ReadNote(note), 0u);
+        }
+    } while (text.Join());
+    return group;
+}
+
+// The sequence with every run of plain notes kept as text replaced by the groups it reads to;
+// on the heap.
 AST::NoteSequence Expand(const AST::NoteSequence& sequence) {
     AST::NoteSequence result;
     result.Location = sequence.Location;
@@ -114,24 +140,16 @@ AST::NoteSequence Expand(const AST::NoteSequence& sequence) {
             result.Notes.push_back(item);
             continue;
         }
-        Parser::PlainNoteRunReader reader(*run, arena);
+        Parser::PlainNote text(run->Begin, run->End, run->Location.Line, run->Location.Column,
+                               arena);
         for (std::uint32_t i = 0; i < run->Groups; ++i) {
-            AST::NoteAndDuration note;
-            AST::NodeVector<AST::NoteSequenceItem> group{
-                AST::NodeAllocator<AST::NoteSequenceItem>(&arena)};
-            if (!reader.Next(note, group)) {
-                result.Notes.push_back(group.front());
-                continue;
-            }
-            AST::ParallelNoteSequences parallel;
-            parallel.Location = note.Location;
-            AST::NoteSequence& wrapper = parallel.Sequences.emplace_back();
-            wrapper.Location = note.Location;
-            wrapper.Notes.emplace_back(std::in_place_index<0>, note);
-            result.Notes.emplace_back(std::in_place_index<1>, std::move(parallel));
+            EXPECT_TRUE(text.SkipSeparatorsBefore());
+            result.Notes.emplace_back(std::in_place_index<1>, ReadGroup(text));
         }
     }
-    return result;
+    // Tied lengths took their memory from the arena: a copy has all of it on the heap.
+    AST::NoteSequence copy = result;
+    return copy;
 }
 
 bool IsWrapper(const AST::NoteSequence& s) {
