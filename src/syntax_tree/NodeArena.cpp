@@ -60,8 +60,41 @@ void NodeArena::StartChunk(std::size_t index, std::size_t bytes) {
     End = Next + chunk.Size;
 }
 
+NodeArena::~NodeArena() { FreeLarge(); }
+
+void* NodeArena::AllocateLarge(std::size_t bytes, std::size_t alignment) {
+    void* block = ::operator new (bytes, std::align_val_t{alignment});
+    try {
+        LargeBlocks.emplace(block, LargeBlock{bytes, alignment});
+    } catch (...) {
+        ::operator delete (block, std::align_val_t{alignment});
+        throw;
+    }
+    LargeBytes += bytes;
+    Memory::AdviseHugePages(block, bytes);
+    return block;
+}
+
+void NodeArena::DeallocateLarge(void* block) noexcept {
+    const auto found = LargeBlocks.find(block);
+    if (found == LargeBlocks.end()) {
+        return;
+    }
+    LargeBytes -= found->second.Bytes;
+    ::operator delete (block, std::align_val_t{found->second.Alignment});
+    LargeBlocks.erase(found);
+}
+
+void NodeArena::FreeLarge() noexcept {
+    for (const auto& [block, large] : LargeBlocks) {
+        ::operator delete (block, std::align_val_t{large.Alignment});
+    }
+    LargeBlocks.clear();
+    LargeBytes = 0;
+}
+
 std::size_t NodeArena::ReservedBytes() const {
-    std::size_t bytes = 0;
+    std::size_t bytes = LargeBytes;
     for (const Chunk& chunk : Chunks) {
         bytes += chunk.Size;
     }
@@ -69,6 +102,8 @@ std::size_t NodeArena::ReservedBytes() const {
 }
 
 void NodeArena::Reset() {
+    // What the nodes still hold of the heap goes back with them: they are never destroyed.
+    FreeLarge();
     if (FreeOnReset) {
         Chunks.clear();
     }

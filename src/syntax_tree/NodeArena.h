@@ -6,6 +6,7 @@
 #include <new>
 #include <optional>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -14,13 +15,24 @@ namespace TONARC::AST {
 
 /// Memory for the note nodes of a syntax tree: blocks handed out one after another and given
 /// back all at once, which costs far less than one heap allocation per note.
+///
+/// A large block, such as the buffer of a long sequence, comes from the heap instead and goes
+/// back there when it is given back: a sequence that grows by doubling leaves none of its
+/// earlier buffers behind, as it would in the arena's own blocks.
 class NodeArena {
   public:
     NodeArena() = default;
     NodeArena(const NodeArena&) = delete;
     NodeArena& operator=(const NodeArena&) = delete;
+    ~NodeArena();
+
+    /// From this size up a block is taken from the heap.
+    static constexpr std::size_t LargeBlockBytes = std::size_t{32} << 10;
 
     void* Allocate(std::size_t bytes, std::size_t alignment) {
+        if (bytes >= LargeBlockBytes) {
+            return AllocateLarge(bytes, alignment);
+        }
         // Alignments are powers of two.
         const auto address = reinterpret_cast<std::uintptr_t>(Next);
         const std::size_t padding = (~address + 1) & (alignment - 1);
@@ -32,6 +44,13 @@ class NodeArena {
         }
         return AllocateInNewChunk(bytes, alignment);
     }
+    /// Gives back a block that is no longer used, of the size it was asked for: a large one
+    /// goes back to the heap, a small one stays until the reset.
+    void Deallocate(void* block, std::size_t bytes) noexcept {
+        if (bytes >= LargeBlockBytes) {
+            DeallocateLarge(block);
+        }
+    }
     /// Makes all memory handed out so far free for reuse. Nothing allocated from the arena may
     /// be used afterwards.
     void Reset();
@@ -41,6 +60,9 @@ class NodeArena {
 
   private:
     void* AllocateInNewChunk(std::size_t bytes, std::size_t alignment);
+    void* AllocateLarge(std::size_t bytes, std::size_t alignment);
+    void DeallocateLarge(void* block) noexcept;
+    void FreeLarge() noexcept;
 
     struct Chunk {
         std::unique_ptr<std::byte[]> Memory;
@@ -52,6 +74,12 @@ class NodeArena {
     std::size_t CurrentChunk = 0;
     std::byte* Next = nullptr;
     std::byte* End = nullptr;
+    struct LargeBlock {
+        std::size_t Bytes;
+        std::size_t Alignment;
+    };
+    std::unordered_map<void*, LargeBlock> LargeBlocks;
+    std::size_t LargeBytes = 0;
 };
 
 template <typename T> class NodeAllocator;
@@ -97,6 +125,8 @@ template <typename T> class NodeAllocator {
     void deallocate(T* p, std::size_t n) noexcept {
         if (Arena == nullptr) {
             std::allocator<T>().deallocate(p, n);
+        } else {
+            Arena->Deallocate(p, n * sizeof(T));
         }
     }
     NodeAllocator select_on_container_copy_construction() const { return NodeAllocator(); }

@@ -71,6 +71,25 @@ TEST(NodeArenaTest, GrowsWithoutDoublingItsWaste) {
     }
 }
 
+// A long sequence grows by doubling; each buffer it outgrows goes back to the heap, so the arena
+// ends up holding the last buffer and little else, also after a reset and a second growth.
+TEST(NodeArenaTest, AGrowingSequenceLeavesNoBufferBehind) {
+    NodeArena arena;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        NoteSequence sequence;
+        UseArena(sequence, arena);
+        for (int i = 0; i < 100000; ++i) {
+            sequence.Notes.emplace_back(std::in_place_index<0>);
+        }
+        const std::size_t last = sequence.Notes.capacity() * sizeof(NoteSequenceItem);
+        EXPECT_GE(arena.ReservedBytes(), last);
+        EXPECT_LE(arena.ReservedBytes(), last + (std::size_t{1} << 20));
+        arena.Reset();
+        EXPECT_LT(arena.ReservedBytes(), std::size_t{1} << 20);
+    }
+}
+
 TEST(NodeArenaTest, SequencesMadeInAnArenaVectorUseThatArena) {
     NodeArena arena;
     NoteSequence sequence;
