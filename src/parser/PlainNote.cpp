@@ -51,44 +51,67 @@ bool PlainNote::SkipNumber() {
 }
 
 std::optional<std::uint32_t> PlainNote::ReadUnsigned() {
-    const char* const digits = Cursor;
-    if (!SkipNumber()) {
-        return std::nullopt;
+    // Passed over and converted in one go.
+    if (*Cursor == '0') {
+        ++Cursor;
+        return AtDigit() ? std::nullopt : std::optional<std::uint32_t>(0);
     }
-    return ToUnsigned(std::string_view(digits, static_cast<std::size_t>(Cursor - digits)));
+    std::uint64_t value = 0;
+    while (AtDigit()) {
+        value = value * 10 + static_cast<std::uint64_t>(*Cursor - '0');
+        if (value > 0xFFFFFFFFu) {
+            return std::nullopt;
+        }
+        ++Cursor;
+    }
+    return static_cast<std::uint32_t>(value);
 }
 
-bool PlainNote::ReadSimpleDuration(AST::SimpleDuration& duration) {
-    duration.Location = Here();
-    duration.Base.Location = duration.Location;
+// Reading a note into a node and passing over it share one definition: with Build the parts
+// are written into the node, without it the node is null and only the text is checked, exactly
+// as strictly.
+template <bool Build> bool PlainNote::ReadSimpleDuration(AST::SimpleDuration* duration) {
+    const AST::SourceLocation location = Here();
     const auto base = ReadUnsigned();
     if (!base) {
         return false;
     }
-    duration.Base.Number = *base;
+    if constexpr (Build) {
+        duration->Location = location;
+        duration->Base.Location = location;
+        duration->Base.Number = *base;
+    }
     if (At('.')) {
         if (DigitFollows()) {
             ++Cursor;
-            auto& modifier = std::get<0>(duration.Modifier.emplace(std::in_place_index<0>));
-            modifier.Location = Here();
+            const AST::SourceLocation at = Here();
             const auto number = ReadUnsigned();
             if (!number) {
                 return false;
             }
-            modifier.Number = *number;
+            if constexpr (Build) {
+                auto& modifier = std::get<0>(duration->Modifier.emplace(std::in_place_index<0>));
+                modifier.Location = at;
+                modifier.Number = *number;
+            }
         } else {
-            auto& dots = std::get<1>(duration.Modifier.emplace(std::in_place_index<1>));
-            dots.Location = Here();
+            const AST::SourceLocation at = Here();
+            std::uint32_t count = 0;
             while (At('.')) {
                 ++Cursor;
-                ++dots.Count;
+                ++count;
+            }
+            if constexpr (Build) {
+                auto& dots = std::get<1>(duration->Modifier.emplace(std::in_place_index<1>));
+                dots.Location = at;
+                dots.Count = count;
             }
         }
     }
     return true;
 }
 
-bool PlainNote::ReadDuration(AST::NoteAndDuration& node) {
+template <bool Build> bool PlainNote::ReadDuration(AST::NoteAndDuration* node) {
     if (!SkipSeparators()) {
         return false;
     }
@@ -101,25 +124,42 @@ bool PlainNote::ReadDuration(AST::NoteAndDuration& node) {
     }
     if (At('(')) {
         // A tied length: lengths with blanks between them, in parentheses.
-        auto& set = std::get<1>(node.Duration.emplace(std::in_place_index<1>));
-        AST::UseArena(set, *Arena);
-        set.Location = Here();
+        AST::SimpleDurationSet* set = nullptr;
+        if constexpr (Build) {
+            set = &std::get<1>(node->Duration.emplace(std::in_place_index<1>));
+            AST::UseArena(*set, *Arena);
+            set->Location = Here();
+        }
         ++Cursor;
         if (!SkipSeparators()) {
             return false;
         }
+        bool any = false;
         while (AtDigit()) {
-            if (!ReadSimpleDuration(set.Durations.emplace_back()) || !SkipSeparators()) {
+            AST::SimpleDuration* duration = nullptr;
+            if constexpr (Build) {
+                duration = &set->Durations.emplace_back();
+            }
+            if (!ReadSimpleDuration<Build>(duration) || !SkipSeparators()) {
                 return false;
             }
+            any = true;
         }
-        if (set.Durations.empty() || !At(')')) {
+        if (!any || !At(')')) {
             return false;
         }
         ++Cursor;
-    } else if (!AtDigit() ||
-               !ReadSimpleDuration(std::get<0>(node.Duration.emplace(std::in_place_index<0>)))) {
-        return false;
+    } else {
+        if (!AtDigit()) {
+            return false;
+        }
+        AST::SimpleDuration* duration = nullptr;
+        if constexpr (Build) {
+            duration = &std::get<0>(node->Duration.emplace(std::in_place_index<0>));
+        }
+        if (!ReadSimpleDuration<Build>(duration)) {
+            return false;
+        }
     }
     return SkipSeparators();
 }
@@ -191,8 +231,7 @@ bool PlainNote::SkipOperands(std::uint32_t& notes, bool parentheses) {
                 return false;
             }
         } else {
-            AST::NoteAndDuration note;
-            if (!AtNoteStart() || Fill(note) == 0) {
+            if (!AtNoteStart() || Fill<false>(nullptr) == 0) {
                 return false;
             }
             ++notes;
@@ -207,34 +246,45 @@ bool PlainNote::SkipOperands(std::uint32_t& notes, bool parentheses) {
     }
 }
 
-std::size_t PlainNote::Fill(AST::NoteAndDuration& result) {
+template <bool Build> std::size_t PlainNote::Fill(AST::NoteAndDuration* result) {
     // Every part is written straight into the node: building a part aside and copying it in
     // costs more than the reading itself.
     const char* const begin = Cursor;
-    result.Location = Here();
+    const AST::SourceLocation location = Here();
+    if constexpr (Build) {
+        result->Location = location;
+    }
     if (Cursor == End) {
         return 0;
     }
     if (FirstBytesOf<Grammar::Rest>.Has(*Cursor)) {
         ++Cursor;
-        result.Note.emplace<0>().Location = result.Location;
-        if (!ReadDuration(result)) {
+        if constexpr (Build) {
+            result->Note.template emplace<0>().Location = location;
+        }
+        if (!ReadDuration<Build>(result)) {
             return 0;
         }
     } else if (FirstBytesOf<Grammar::NoteName>.Has(*Cursor)) {
-        AST::NoteNumber& number = result.Note.emplace<1>();
-        number.Location = result.Location;
-        number.Name.Name = *Cursor;
-        number.Name.Location = result.Location;
+        AST::NoteNumber* number = nullptr;
+        if constexpr (Build) {
+            number = &result->Note.template emplace<1>();
+            number->Location = location;
+            number->Name.Name = *Cursor;
+            number->Name.Location = location;
+        }
         ++Cursor;
+        int minor = 0;
         while (At('s') || At('f')) {
-            number.Name.Minor += *Cursor == 's' ? 1 : -1;
+            minor += *Cursor == 's' ? 1 : -1;
             ++Cursor;
+        }
+        if constexpr (Build) {
+            number->Name.Minor = minor;
         }
         const bool signedOctave = (At('+') || At('-')) && DigitFollows();
         if (signedOctave || AtDigit()) {
-            AST::NoteOctave& octave = number.Octave.emplace();
-            octave.Location = Here();
+            const AST::SourceLocation at = Here();
             const char* text = Cursor;
             if (signedOctave) {
                 ++Cursor;
@@ -247,19 +297,32 @@ std::size_t PlainNote::Fill(AST::NoteAndDuration& result) {
             if (!value) {
                 return 0;
             }
-            octave.Value = *value;
+            if constexpr (Build) {
+                AST::NoteOctave& octave = number->Octave.emplace();
+                octave.Location = at;
+                octave.Value = *value;
+            }
         }
-        if (!ReadDuration(result)) {
+        if (!ReadDuration<Build>(result)) {
             return 0;
         }
         if (At('!') || At('^') || At('~')) {
-            AST::NoteAttribute& marks = result.Attribute.emplace();
-            marks.Location = Here();
+            const AST::SourceLocation at = Here();
+            int accent = 0;
+            int staccato = 0;
+            int tenuto = 0;
             while (At('!') || At('^') || At('~')) {
-                marks.Accent += *Cursor == '!';
-                marks.Staccato += *Cursor == '^';
-                marks.Tenuto += *Cursor == '~';
+                accent += *Cursor == '!';
+                staccato += *Cursor == '^';
+                tenuto += *Cursor == '~';
                 ++Cursor;
+            }
+            if constexpr (Build) {
+                AST::NoteAttribute& marks = result->Attribute.emplace();
+                marks.Location = at;
+                marks.Accent = accent;
+                marks.Staccato = staccato;
+                marks.Tenuto = tenuto;
             }
             if (!SkipSeparators()) {
                 return 0;
@@ -274,5 +337,7 @@ std::size_t PlainNote::Fill(AST::NoteAndDuration& result) {
     }
     return static_cast<std::size_t>(Cursor - begin);
 }
+
+std::size_t PlainNote::Fill(AST::NoteAndDuration& node) { return Fill<true>(&node); }
 
 } // namespace TONARC::Parser

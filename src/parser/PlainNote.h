@@ -104,8 +104,9 @@ class PlainNote {
     /// Reads a number the way the numeric constant rule does; nothing when the rule would
     /// report it.
     std::optional<std::uint32_t> ReadUnsigned();
-    bool ReadSimpleDuration(AST::SimpleDuration& duration);
-    bool ReadDuration(AST::NoteAndDuration& node);
+    template <bool Build> bool ReadSimpleDuration(AST::SimpleDuration* duration);
+    template <bool Build> bool ReadDuration(AST::NoteAndDuration* node);
+    template <bool Build> std::size_t Fill(AST::NoteAndDuration* node);
     std::size_t Fill(AST::NoteAndDuration& node);
     bool SkipOperands(std::uint32_t& notes, bool parentheses);
 

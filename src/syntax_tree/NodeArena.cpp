@@ -101,7 +101,7 @@ std::size_t NodeArena::ReservedBytes() const {
     return bytes;
 }
 
-void NodeArena::Reset() {
+void NodeArena::ResetChunks() {
     // What the nodes still hold of the heap goes back with them: they are never destroyed.
     FreeLarge();
     if (FreeOnReset) {

@@ -53,7 +53,12 @@ class NodeArena {
     }
     /// Makes all memory handed out so far free for reuse. Nothing allocated from the arena may
     /// be used afterwards.
-    void Reset();
+    void Reset() {
+        // Often nothing has been handed out since the last reset.
+        if (Next != nullptr || !LargeBlocks.empty()) {
+            ResetChunks();
+        }
+    }
 
     /// The memory the arena holds from the heap, handed out or not.
     std::size_t ReservedBytes() const;
@@ -63,6 +68,7 @@ class NodeArena {
     void* AllocateLarge(std::size_t bytes, std::size_t alignment);
     void DeallocateLarge(void* block) noexcept;
     void FreeLarge() noexcept;
+    void ResetChunks();
 
     struct Chunk {
         std::unique_ptr<std::byte[]> Memory;
