@@ -57,9 +57,10 @@ std::string Doubling(int levels, const std::string& leaf) {
     return text + "composition C" + std::to_string(levels) + " { " + leaf + " }\n";
 }
 
-std::string Repeated(const std::string& text, int times) {
+std::string Repeated(const std::string& text, std::size_t times) {
     std::string out;
-    for (int i = 0; i < times; ++i) {
+    out.reserve(text.size() * times);
+    for (std::size_t i = 0; i < times; ++i) {
         out += text;
     }
     return out;
@@ -112,6 +113,13 @@ std::vector<HostileCase> HostileCases() {
                     "; }\ncomposition Main { tracks { 0 { " + Repeated("P; ", 12) + "} } }\n";
          },
          1, "h.txt: error: too many events (must be <= 16777216)\n", 8, true},
+        {"TwoHundredMegabytePhrase", // one phrase of 200 MB, refused at the note one too many
+         [] {
+             const std::string line = "C/8 D/8 E/8 F/8 G/8 A/8 B/8 C6/8\n";
+             return "phrase P {\n" + Repeated(line, 200000000 / line.size()) +
+                    ";\n}\ncomposition Main { tracks { 0 { P; } } }\n";
+         },
+         1, "h.txt(2097154): error: too many events (must be <= 16777216)\n", 5, true, 1024},
         {"RepeatsPastTheEventLimit", // refused before any of it is unrolled
          [] {
              return "phrase P { 64*(64*(64*(64*C/64))); }\n"
