@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes as source text through every stage, from the parser to the MIDI
 // writer, and checks what every compilation must hold.
 
+#include "../tests/driver/CompileAsTree.h"
 #include "diagnostics/MessageItem.h"
 #include "driver/Compile.h"
 
@@ -125,22 +126,29 @@ class FileChecker {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace TONARC;
     bool failed = false;
+    std::vector<Message::MessageItem> messages;
+    const std::string source(reinterpret_cast<const char*>(data), size);
     const auto bytes =
-        Driver::Compile("fuzz.txt", std::string(reinterpret_cast<const char*>(data), size), "Main",
-                        [&](const Message::MessageItem& item) {
-                            // Messages 0 to 4 are internal compiler errors: no source may reach
-                            // one.
-                            Check(static_cast<std::int32_t>(item.ID) > 4);
-                            if (item.Kind == Message::MessageKind::Error ||
-                                item.Kind == Message::MessageKind::FatalError) {
-                                failed = true;
-                            }
-                            return true;
-                        });
+        Driver::Compile("fuzz.txt", source, "Main", [&](const Message::MessageItem& item) {
+            messages.push_back(item);
+            // Messages 0 to 4 are internal compiler errors: no source may reach
+            // one.
+            Check(static_cast<std::int32_t>(item.ID) > 4);
+            if (item.Kind == Message::MessageKind::Error ||
+                item.Kind == Message::MessageKind::FatalError) {
+                failed = true;
+            }
+            return true;
+        });
     // Bytes exactly when nothing failed.
     Check(bytes.has_value() == !failed);
     if (bytes) {
         FileChecker(*bytes).Run();
     }
+    // Plain notes are kept as text and read again: the same source held entirely as a tree
+    // gives the same bytes and the same messages.
+    const auto tree = Driver::Testing::CompileAsTree("fuzz.txt", source);
+    Check(tree.Bytes == bytes);
+    Check(Driver::Testing::MessagesText(tree.Messages) == Driver::Testing::MessagesText(messages));
     return 0;
 }

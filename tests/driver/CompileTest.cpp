@@ -1,10 +1,6 @@
 #include "driver/Compile.h"
 
-#include "ast_to_ir/AST2IRCompiler.h"
-#include "ast_to_ir/ProcessAttributes.h"
-#include "ir_to_midi/IR2MIDICompiler.h"
-#include "midi_writer/MIDIWriter.h"
-#include "parser/ModuleParser.h"
+#include "CompileAsTree.h"
 
 #include <filesystem>
 #include <fstream>
@@ -150,47 +146,6 @@ TEST(CompileTest, OutOfMemoryLeavesEveryStage) {
     }
 }
 
-// The same stages run one after another on the syntax tree of the whole module, which keeps
-// every note as a tree: what Compile gives must not depend on how it holds the notes.
-Outcome CompileAsTree(const std::string& source) {
-    Outcome outcome;
-    const Message::MessageCallback record = [&outcome](const MessageItem& item) {
-        outcome.Messages.push_back(item);
-        return true;
-    };
-    Parser::ModuleParser parser("song.txt", source, record);
-    if (!parser.Parse() || parser.HasErrors()) {
-        return outcome;
-    }
-    AST2IR::AST2IRCompiler converter(record);
-    if (!converter.Compile(*parser.GetModule()) || converter.HasErrors()) {
-        return outcome;
-    }
-    std::optional<IR::Module> processed =
-        IR::ProcessAttributes(std::move(*converter.GetIR()), record);
-    if (!processed) {
-        return outcome;
-    }
-    IR2MIDI::IR2MIDICompiler compiler(std::move(*processed), record);
-    if (compiler.Compile("Main") && !compiler.HasErrors()) {
-        outcome.Bytes = MIDIWriter::WriteMIDI(compiler.GetMIDI());
-    }
-    return outcome;
-}
-
-std::string MessagesText(const std::vector<MessageItem>& messages) {
-    std::string text;
-    for (const auto& m : messages) {
-        text += std::to_string(static_cast<int>(m.ID)) + " " + std::to_string(m.Location.Line) +
-                ":" + std::to_string(m.Location.Column);
-        for (const auto& arg : m.Args) {
-            text += " '" + arg + "'";
-        }
-        text += "\n";
-    }
-    return text;
-}
-
 std::string ReadText(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -235,9 +190,9 @@ TEST(CompileTest, NotesKeptAsTextCompileAsTheirTree) {
     for (const std::string& source : sources) {
         SCOPED_TRACE(source.substr(0, 200));
         const Outcome text = CompileSource(source);
-        const Outcome tree = CompileAsTree(source);
+        const Testing::CompileOutcome tree = Testing::CompileAsTree("song.txt", source);
         EXPECT_EQ(text.Bytes, tree.Bytes);
-        EXPECT_EQ(MessagesText(text.Messages), MessagesText(tree.Messages));
+        EXPECT_EQ(Testing::MessagesText(text.Messages), Testing::MessagesText(tree.Messages));
     }
 }
 
