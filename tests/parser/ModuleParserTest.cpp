@@ -550,6 +550,8 @@ TEST(ModuleParserTest, NotesPastTheLimitAreRefusedAtTheFirstOneTooMany) {
         {"phrase P { C D; { E/(4 4) F; } }\nphrase Q { C D E F; }", ""},
         {"phrase P { C D; { E/(4 4) F; } G; }", "69 1:31 '4'"},
         {"phrase P { 3 % (C! D~ E/4.) Fs3 G; }", "69 1:32 '4'"},
+        {"phrase P { C (D E F) & (G A); }", "69 1:24 '4'"},
+        {"phrase P { (C D) & (E F); }\nphrase Q { (C D) & (E F) G; }", "69 2:25 '4'"},
     };
     for (const auto& c : cases) {
         for (const int mode : {0, 1, 2}) {
