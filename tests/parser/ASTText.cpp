@@ -2,10 +2,10 @@
 
 #include "parser/PlainNote.h"
 #include "syntax_tree/Overloaded.h"
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 #include <variant>
 
 namespace TONARC::Parser::Test {
@@ -103,6 +103,13 @@ bool HasRuns(const AST::NoteSequence& s) {
                        [](const AST::NoteSequenceItem& item) { return item.index() == 4; });
 }
 
+// Text kept as plain notes that does not read again is a fault of the parser.
+void ReadAgain(bool read) {
+    if (!read) {
+        throw std::logic_error("a run of plain notes does not read again");
+    }
+}
+
 // A group of plain notes read again from its text, built as the rules build it: each operand a
 // sequence, a note's wrapping the note and located at it, one in parentheses holding its groups
 // and located at the first; the group located at its first operand.
@@ -122,7 +129,7 @@ AST::ParallelNoteSequences ReadGroup(Parser::PlainNote& text) {
             operand.Location = text.Location();
             AST::NoteAndDuration& note =
                 std::get<0>(operand.Notes.emplace_back(std::in_place_index<0>));
-            EXPECT_NE(text.ReadNote(note), 0u);
+            ReadAgain(text.ReadNote(note) != 0);
         }
     } while (text.Join());
     return group;
@@ -143,7 +150,7 @@ AST::NoteSequence Expand(const AST::NoteSequence& sequence) {
         Parser::PlainNote text(run->Begin, run->End, run->Location.Line, run->Location.Column,
                                arena);
         for (std::uint32_t i = 0; i < run->Groups; ++i) {
-            EXPECT_TRUE(text.SkipSeparatorsBefore());
+            ReadAgain(text.SkipSeparatorsBefore());
             result.Notes.emplace_back(std::in_place_index<1>, ReadGroup(text));
         }
     }
