@@ -51,17 +51,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(copy.Phrases.size() == parser.GetModule()->Phrases.size());
     }
 
-    // Handing the phrases over one by one, with their notes in the reused arena, gives the
-    // same outcome and the same phrases.
+    // Handing the phrases over one by one, with their notes in the reused arena and plain
+    // notes kept as text, gives the same outcome and the same phrases, read again.
     std::size_t taken = 0;
     Parser::ModuleParser streaming("fuzz.txt",
                                    std::string(reinterpret_cast<const char*>(data), size), {});
+    streaming.SetPlainNotesAsText(true);
     streaming.SetPhraseSink([&](AST::Phrase&& phrase) {
         const AST::Phrase copy = phrase;
         if (succeeded) {
             const auto& kept = parser.GetModule()->Phrases.at(taken);
             Check(copy.Name == kept.Name);
             Check(copy.Block.Block.Sequences.size() == kept.Block.Block.Sequences.size());
+            AST::Module one;
+            one.Phrases.push_back(copy);
+            AST::Module keptOne;
+            keptOne.Phrases.push_back(kept);
+            Check(Parser::Test::ToText(one) == Parser::Test::ToText(keptOne));
+            Check(Parser::Test::NotePositions(one) == Parser::Test::NotePositions(keptOne));
         }
         ++taken;
     });
