@@ -47,7 +47,8 @@ bool AST2IRCompiler::ConvertPhrase(const AST::Phrase& phrase) {
         return false;
     }
     IR::Module& module = *Building;
-    if (module.BlockNameMap.count(phrase.Name) != 0) {
+    const IR::Index root = module.Blocks.size();
+    if (!module.BlockNameMap.Add(phrase.Name, root)) {
         AddMessage({MessageKind::Error,
                     MessageID::DuplicatePhraseName,
                     module.Name,
@@ -56,8 +57,6 @@ bool AST2IRCompiler::ConvertPhrase(const AST::Phrase& phrase) {
         Building.reset();
         return false;
     }
-    const IR::Index root = module.Blocks.size();
-    module.BlockNameMap.emplace(phrase.Name, root);
     module.Blocks.emplace_back();
     Phrase2IR converter(Forwarder(), module, EventCount);
     if (!converter.Compile(phrase, root)) {

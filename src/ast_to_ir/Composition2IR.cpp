@@ -71,15 +71,15 @@ IR::Track Composition2IR::CompileTrack(const AST::TrackBlock& block) const {
 }
 
 IR::TrackItem Composition2IR::CompileTrackItem(const AST::TrackItem& item) const {
-    const auto found = Module.BlockNameMap.find(item.PhraseName);
-    if (found == Module.BlockNameMap.end()) {
+    const IR::Index* found = Module.BlockNameMap.Find(item.PhraseName);
+    if (found == nullptr) {
         throw Exceptions::MessageException({MessageKind::Error,
                                             MessageID::NoSuchPhrase,
                                             Module.Name,
                                             item.Location,
                                             {item.PhraseName}});
     }
-    return IR::TrackItem{item.Attributes, found->second};
+    return IR::TrackItem{item.Attributes, *found};
 }
 
 } // namespace TONARC::AST2IR

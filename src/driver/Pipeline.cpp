@@ -28,17 +28,23 @@ std::optional<IR::Module> BuildIR(const std::string& inputName, std::string sour
         return true;
     });
     compiler.Start(inputName);
-    Parser::ModuleParser parser(inputName, std::move(sourceText), callback);
-    parser.SetPlainNotesAsText(true);
-    parser.SetPhraseSink([&compiler, map](AST::Phrase&& phrase) {
-        if (map != nullptr) {
-            map->Phrases.push_back({phrase.Name, phrase.Block.Location, phrase.End});
+    std::optional<AST::Module> module;
+    {
+        Parser::ModuleParser parser(inputName, std::move(sourceText), callback);
+        parser.SetPlainNotesAsText(true);
+        parser.SetPhraseSink([&compiler, map](AST::Phrase&& phrase) {
+            if (map != nullptr) {
+                map->Phrases.push_back({phrase.Name, phrase.Block.Location, phrase.End});
+            }
+            compiler.ConvertPhrase(phrase);
+        });
+        if (!parser.Parse() || parser.HasErrors()) {
+            return std::nullopt;
         }
-        compiler.ConvertPhrase(phrase);
-    });
-    if (!parser.Parse() || parser.HasErrors()) {
-        return std::nullopt;
+        module = std::move(parser.GetModule());
     }
+    // The parser has given its copy of the text back: the compositions are converted without
+    // it, from the syntax tree alone.
     holding = false;
     for (const auto& item : held) {
         if (callback) {
@@ -46,11 +52,11 @@ std::optional<IR::Module> BuildIR(const std::string& inputName, std::string sour
         }
     }
     if (map != nullptr) {
-        for (const auto& composition : parser.GetModule()->Compositions) {
+        for (const auto& composition : module->Compositions) {
             map->Compositions.push_back({composition.Name, composition.Location, composition.End});
         }
     }
-    if (!compiler.Finish(parser.GetModule().value()) || compiler.HasErrors()) {
+    if (!compiler.Finish(module.value()) || compiler.HasErrors()) {
         return std::nullopt;
     }
     return std::move(compiler.GetIR().value());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "midi/NoteNumber.h"
+#include "syntax_tree/OutOfLineVector.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,19 +23,19 @@ struct HasLocation<T, std::void_t<decltype(std::declval<T&>().Location.Line),
                                   decltype(std::declval<T&>().Location.Column)>> : std::true_type {
 };
 
-/// The position of a note held in place, in 32 bits each; nothing for notes without one.
+/// The low 32 bits of the position of a note held in place; nothing for notes without one.
 template <bool> struct PackedLocation {};
 template <> struct PackedLocation<true> {
-    std::uint32_t Line = 0;
-    std::uint32_t Column = 0;
+    std::uint32_t Position = 0;
 };
 
 } // namespace Detail
 
-/// The elements of one block, each in twelve bytes (twenty when notes carry a position): a note
-/// whose name, octave, velocities and position fit, a rest and a block reference are held in
-/// place; any other element is held whole in a
-/// second list, and the element holds its index there. Elements are read as BlockElement
+/// The elements of one block, each in twelve bytes (sixteen when notes carry a position): a
+/// note whose name, octave, velocities and position fit, a rest and a block reference are held
+/// in place; any other element is held whole in a second list, and the element holds its index
+/// there. A position takes 36 bits, split between line and column in one of four ways, so
+/// that a source of many short lines and one of a few long lines both fit. Elements are read as BlockElement
 /// values, exactly as they were stored. Generic over the element types, which the IR defines.
 template <typename Element, typename Event, typename NoteEvent, typename RestEvent,
           typename Reference>
@@ -179,8 +180,10 @@ class BasicElementList {
         const std::int32_t octave = note.Number.Octave;
         bool fits = Fits(name, 0x0F) && Fits(octave, 0x0F) && Fits(note.OnVelocity, 0x7F) &&
                     Fits(note.OffVelocity, 0x7F);
+        [[maybe_unused]] unsigned split = 0;
+        [[maybe_unused]] std::uint64_t position = 0;
         if constexpr (Located) {
-            fits = fits && FitsIn32Bits(note.Location.Line) && FitsIn32Bits(note.Location.Column);
+            fits = fits && PackPosition(note.Location.Line, note.Location.Column, split, position);
         }
         if (!fits) {
             PushOther(Event{time, note});
@@ -193,8 +196,8 @@ class BasicElementList {
                                  static_cast<std::uint32_t>(name) << 4 | NoteTag,
                              note.Duration);
         if constexpr (Located) {
-            packed.Line = static_cast<std::uint32_t>(note.Location.Line);
-            packed.Column = static_cast<std::uint32_t>(note.Location.Column);
+            packed.Word |= static_cast<std::uint32_t>(position >> 32) << 28 | split << 26;
+            packed.Position = static_cast<std::uint32_t>(position);
         }
         Packed.push_back(packed);
     }
@@ -242,8 +245,9 @@ class BasicElementList {
             : Time(time), Word(word), Value(value) {}
 
         std::int32_t Time;
-        /// The tag in the low four bits, then the fields of a note, or the high bits of a
-        /// block reference.
+        /// The tag in the low four bits, then the fields of a note (up to bit 25, then the split
+        /// of its position and the position's top four bits), or the high bits of a block
+        /// reference.
         std::uint32_t Word;
         /// A duration, the low half of a block reference, or an index into Others.
         std::int32_t Value;
@@ -253,7 +257,26 @@ class BasicElementList {
             return (Word >> shift) & ((1u << bits) - 1);
         }
     };
-    static_assert(sizeof(PackedElement) == (Located ? 20 : 12));
+    static_assert(sizeof(PackedElement) == (Located ? 16 : 12));
+
+    /// The bits of the column in each split of a position; the line has the rest of 36.
+    static constexpr unsigned ColumnBits[4] = {16, 10, 24, 32};
+    static constexpr unsigned PositionBits = 36;
+
+    template <typename T>
+    static bool PackPosition(T line, T column, unsigned& split, std::uint64_t& position) {
+        const auto wideLine = static_cast<std::uint64_t>(line);
+        const auto wideColumn = static_cast<std::uint64_t>(column);
+        for (unsigned i = 0; i < 4; ++i) {
+            const unsigned bits = ColumnBits[i];
+            if (wideColumn >> bits == 0 && wideLine >> (PositionBits - bits) == 0) {
+                split = i;
+                position = wideLine << bits | wideColumn;
+                return true;
+            }
+        }
+        return false;
+    }
 
     static NoteEvent NoteOf(const PackedElement& p) {
         NoteEvent note{};
@@ -263,18 +286,13 @@ class BasicElementList {
         note.Duration = p.Value;
         note.OffVelocity = static_cast<int>(p.Field(19, 7));
         if constexpr (Located) {
-            note.Location.Line = p.Line;
-            note.Location.Column = p.Column;
+            const unsigned bits = ColumnBits[p.Field(26, 2)];
+            const std::uint64_t position = std::uint64_t{p.Field(28, 4)} << 32 | p.Position;
+            note.Location.Line = static_cast<decltype(note.Location.Line)>(position >> bits);
+            note.Location.Column = static_cast<decltype(note.Location.Column)>(
+                position & ((std::uint64_t{1} << bits) - 1));
         }
         return note;
-    }
-    // A position kept in 32 bits always fits; one kept wider fits up to 2^32 - 1.
-    template <typename T> static bool FitsIn32Bits(T value) {
-        if constexpr (sizeof(T) <= sizeof(std::uint32_t)) {
-            return true;
-        } else {
-            return value <= 0xFFFFFFFFu;
-        }
     }
     static bool Fits(std::int32_t value, std::uint32_t maximum) {
         return static_cast<std::uint32_t>(value) <= maximum;
@@ -285,7 +303,8 @@ class BasicElementList {
     }
 
     std::vector<PackedElement> Packed;
-    std::vector<Element> Others;
+    /// Nearly every element is held in place, so the rest cost one pointer until there is one.
+    AST::OutOfLineVector<Element> Others;
 };
 
 } // namespace TONARC::IR

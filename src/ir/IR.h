@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ElementList.h"
+#include "NameIndex.h"
 #include "diagnostics/SourceLocation.h"
 #include "midi/NoteNumber.h"
 #include "syntax_tree/AST.h"
@@ -87,15 +88,19 @@ static_assert(std::is_same_v<std::variant_alternative_t<1, BlockElement>, BlockR
 
 using ElementList = BasicElementList<BlockElement, Event, Note, Rest, BlockReference>;
 
+// A large song makes a block for each of its phrases and an item for each phrase it plays:
+// both are kept small, with their rarely given attributes out of line.
 struct Block {
-    std::vector<AST::Attribute> Attributes;
+    AST::AttributeList Attributes;
     ElementList Events;
 };
+static_assert(sizeof(Block) <= 40);
 
 struct TrackItem {
-    std::vector<AST::Attribute> Attributes;
+    AST::AttributeList Attributes;
     Index BlockID = 0;
 };
+static_assert(sizeof(TrackItem) <= 16);
 
 struct Track {
     std::vector<AST::Attribute> Attributes;
@@ -118,7 +123,7 @@ struct Composition {
 };
 
 struct Module {
-    std::unordered_map<std::string, Index> BlockNameMap;
+    NameIndex BlockNameMap;
     std::unordered_map<std::string, Index> CompositionNameMap;
     std::vector<Block> Blocks;
     std::vector<Composition> Compositions;

@@ -100,8 +100,11 @@ std::vector<std::string> IR2MIDICompiler::GetCommandNames() const {
 bool IR2MIDICompiler::Compile(const std::string& entryName) {
     return RunGuarded(
         [&] {
-            // Phrases are placed by index; their names are no longer needed.
+            // Phrases are placed by index; their names are no longer needed. The memory they
+            // and the source text held lies between blocks still in use and is too small for
+            // the events of a track: it goes back to the system rather than stay resident.
             Module.BlockNameMap = {};
+            Memory::ReleaseFreeHeap();
             CompileComposition(entryName, {0, 0});
             // Every event has been placed; the blocks are no longer needed.
             Module.Blocks = {};

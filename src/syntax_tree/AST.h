@@ -1,10 +1,13 @@
 #pragma once
 
 #include "Box.h"
+#include "CompactString.h"
 #include "NodeArena.h"
+#include "OutOfLineVector.h"
 #include "diagnostics/SourceLocation.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,16 +85,22 @@ struct Command {
     SourceLocation Location;
 };
 
+/// Attributes where nearly every node has none: an empty list costs one pointer.
+using AttributeList = OutOfLineVector<Attribute>;
+
+/// A composition can play hundreds of thousands of phrases, each from an item of its own, so
+/// an item is kept small and the items of a track are not moved as the track grows.
 struct TrackItem {
-    std::vector<Attribute> Attributes;
-    std::string PhraseName;
+    AttributeList Attributes;
+    CompactString PhraseName;
     SourceLocation Location;
 };
+static_assert(sizeof(TrackItem) <= 24);
 
 struct TrackBlock {
     std::vector<Attribute> Attributes;
     std::uint32_t TrackNumber = 0;
-    std::vector<TrackItem> Items;
+    std::deque<TrackItem> Items;
     SourceLocation Location;
 };
 

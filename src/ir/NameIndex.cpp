@@ -1,0 +1,57 @@
+#include "NameIndex.h"
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace TONARC::IR {
+
+const std::uint64_t* NameIndex::Find(std::string_view name) const {
+    if (Slots.empty()) {
+        return nullptr;
+    }
+    const std::uint32_t position = Slots[SlotOf(name)];
+    return position == Free ? nullptr : &Entries[position].Value;
+}
+
+std::uint64_t NameIndex::at(std::string_view name) const {
+    const std::uint64_t* value = Find(name);
+    if (value == nullptr) {
+        throw std::out_of_range("NameIndex::at() : no entry named " + std::string(name));
+    }
+    return *value;
+}
+
+bool NameIndex::Add(std::string_view name, std::uint64_t value) {
+    if (Find(name) != nullptr) {
+        return false;
+    }
+    if (Entries.size() >= Free - 1) {
+        throw std::length_error("NameIndex::Add() : too many names");
+    }
+    if ((Entries.size() + 1) * 2 > Slots.size()) {
+        Grow();
+    }
+    Slots[SlotOf(name)] = static_cast<std::uint32_t>(Entries.size());
+    Entries.push_back({AST::CompactString(name), value});
+    return true;
+}
+
+std::size_t NameIndex::SlotOf(std::string_view name) const {
+    const std::size_t mask = Slots.size() - 1;
+    std::size_t slot = std::hash<std::string_view>{}(name)&mask;
+    while (Slots[slot] != Free && Entries[Slots[slot]].Name.View() != name) {
+        slot = (slot + 1) & mask;
+    }
+    return slot;
+}
+
+void NameIndex::Grow() {
+    std::vector<std::uint32_t> slots(Slots.empty() ? 16 : Slots.size() * 2, Free);
+    Slots.swap(slots);
+    for (std::uint32_t i = 0; i < Entries.size(); ++i) {
+        Slots[SlotOf(Entries[i].Name.View())] = i;
+    }
+}
+
+} // namespace TONARC::IR
