@@ -25,9 +25,7 @@ struct HasLocation<T, std::void_t<decltype(std::declval<T&>().Location.Line),
 
 /// The low 32 bits of the position of a note held in place; nothing for notes without one.
 template <bool> struct PackedLocation {};
-template <> struct PackedLocation<true> {
-    std::uint32_t Position = 0;
-};
+template <> struct PackedLocation<true> { std::uint32_t Position = 0; };
 
 } // namespace Detail
 
@@ -35,8 +33,9 @@ template <> struct PackedLocation<true> {
 /// note whose name, octave, velocities and position fit, a rest and a block reference are held
 /// in place; any other element is held whole in a second list, and the element holds its index
 /// there. A position takes 36 bits, split between line and column in one of four ways, so
-/// that a source of many short lines and one of a few long lines both fit. Elements are read as BlockElement
-/// values, exactly as they were stored. Generic over the element types, which the IR defines.
+/// that a source of many short lines and one of a few long lines both fit. Elements are read as
+/// BlockElement values, exactly as they were stored. Generic over the element types, which the IR
+/// defines.
 template <typename Element, typename Event, typename NoteEvent, typename RestEvent,
           typename Reference>
 class BasicElementList {

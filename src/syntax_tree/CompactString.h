@@ -43,11 +43,15 @@ class CompactString {
     friend bool operator==(const std::string& a, const CompactString& b) noexcept {
         return a == b.View();
     }
-    friend bool operator==(const CompactString& a, const char* b) noexcept {
-        return a.View() == b;
-    }
+    friend bool operator==(const CompactString& a, const char* b) noexcept { return a.View() == b; }
     template <typename T> friend bool operator!=(const CompactString& a, const T& b) noexcept {
         return !(a == b);
+    }
+    friend std::string operator+(std::string a, const CompactString& b) {
+        return a.append(b.View());
+    }
+    friend std::string operator+(const CompactString& a, const std::string& b) {
+        return std::string(a.View()).append(b);
     }
 
   private:

@@ -50,6 +50,7 @@ template <typename T> class OutOfLineVector {
     T& front() { return Items->front(); }
     const T& back() const { return Items->back(); }
     T& back() { return Items->back(); }
+    const T& at(std::size_t i) const { return Get().at(i); }
     const T& operator[](std::size_t i) const { return (*Items)[i]; }
     T& operator[](std::size_t i) { return (*Items)[i]; }
 

@@ -58,7 +58,9 @@ composition Other { }
     EXPECT_TRUE(result.Delivered.empty());
     const IR::Module& ir = *result.IR;
     EXPECT_EQ(ir.Name, "song.txt");
-    EXPECT_EQ(ir.BlockNameMap, (std::unordered_map<std::string, IR::Index>{{"P", 0}, {"Q", 2}}));
+    EXPECT_EQ(ir.BlockNameMap.size(), 2u);
+    EXPECT_EQ(ir.BlockNameMap.at("P"), 0u);
+    EXPECT_EQ(ir.BlockNameMap.at("Q"), 2u);
     EXPECT_EQ(ir.CompositionNameMap,
               (std::unordered_map<std::string, IR::Index>{{"Main", 0}, {"Other", 1}}));
     EXPECT_EQ(RenderBlocks(ir), "0: ->1 R@0/0\n1: 60@0/864 R@960/0\n2: 62@0/864 R@960/0");

@@ -14,12 +14,12 @@ TEST(IRTest, CopyOfAModuleIsIndependent) {
     original.Name = "song.txt";
     original.Blocks.push_back(
         {{}, {IR::Event{0, IR::Note{MIDI::NoteNumber(0, 5), 72, 864, 100, {}}}}});
-    original.BlockNameMap["P"] = 0;
+    original.BlockNameMap.Add("P", 0);
 
     IR::Module copy = original;
     copy.Blocks.emplace_back();
     copy.Blocks[0].Events.Set(0, IR::Event{5, IR::Rest{960}});
-    copy.BlockNameMap["Q"] = 1;
+    copy.BlockNameMap.Add("Q", 1);
 
     EXPECT_EQ(original.Blocks.size(), 1u);
     EXPECT_EQ(std::get<IR::Event>(original.Blocks[0].Events[0]).Time, 0);
@@ -119,18 +119,28 @@ using LocatedElement = std::variant<LocatedEvent, Reference>;
 using LocatedList =
     IR::BasicElementList<LocatedElement, LocatedEvent, LocatedNote, PlainRest, Reference>;
 
+// A position takes 36 bits, split between line and column in one of four ways; the corners
+// of each split fit, and a position that fits none is held whole.
 TEST(ElementListTest, KeepsThePositionOfEveryNote) {
     using Kind = LocatedList::Kind;
     const std::pair<Message::SourceLocation, Kind> cases[] = {
         {{1, 0}, Kind::Note},
-        {{0xFFFFFFFFu, 0xFFFFFFFFu}, Kind::Note},
+        {{(1u << 20) - 1, (1u << 16) - 1}, Kind::Note},
+        {{(1u << 26) - 1, (1u << 10) - 1}, Kind::Note},
+        {{(1u << 12) - 1, (1u << 24) - 1}, Kind::Note},
+        {{15, 0xFFFFFFFFu}, Kind::Note},
+        {{16, 1u << 24}, Kind::Other},
+        {{1u << 26, 0}, Kind::Other},
+        {{1u << 20, 1u << 10}, Kind::Other},
+        {{0xFFFFFFFFu, 0xFFFFFFFFu}, Kind::Other},
         {{std::uint64_t{1} << 32, 5}, Kind::Other},
         {{7, std::uint64_t{1} << 32}, Kind::Other},
     };
     LocatedList list;
     for (const auto& [location, kind] : cases) {
+        // The largest velocities, so that a position spilling into them would show.
         list.push_back(
-            LocatedEvent{3, LocatedNote{MIDI::NoteNumber(4, 5), 72, 960, 100, location}});
+            LocatedEvent{3, LocatedNote{MIDI::NoteNumber(11, 15), 127, 960, 127, location}});
     }
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
@@ -138,7 +148,9 @@ TEST(ElementListTest, KeepsThePositionOfEveryNote) {
         const LocatedElement element = list[i];
         const auto& note = std::get<LocatedNote>(std::get<LocatedEvent>(element).Value);
         EXPECT_EQ(note.Location, cases[i].first);
-        EXPECT_EQ(note.Number, MIDI::NoteNumber(4, 5));
+        EXPECT_EQ(note.Number, MIDI::NoteNumber(11, 15));
+        EXPECT_EQ(note.OnVelocity, 127);
+        EXPECT_EQ(note.OffVelocity, 127);
         EXPECT_EQ(note.Duration, 960);
     }
     const auto [time, note] = list.NoteAt(1);
