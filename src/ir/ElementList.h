@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PackedVector.h"
 #include "midi/NoteNumber.h"
 #include "syntax_tree/OutOfLineVector.h"
 
@@ -301,7 +302,7 @@ class BasicElementList {
         Others.push_back(element);
     }
 
-    std::vector<PackedElement> Packed;
+    PackedVector<PackedElement> Packed;
     /// Nearly every element is held in place, so the rest cost one pointer until there is one.
     AST::OutOfLineVector<Element> Others;
 };

@@ -94,7 +94,7 @@ struct Block {
     AST::AttributeList Attributes;
     ElementList Events;
 };
-static_assert(sizeof(Block) <= 40);
+static_assert(sizeof(Block) <= 32);
 
 struct TrackItem {
     AST::AttributeList Attributes;
