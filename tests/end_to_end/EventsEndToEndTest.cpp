@@ -82,6 +82,32 @@ TEST(EventsEndToEndTest, ListingShowsEveryEventWithItsSource) {
 // Bars follow the meters the source sets (3/4, then 6/8 counted in eighths); the new commands'
 // events are put in words with the positions of their commands. From bar 4 the meter, key,
 // pedal and bend in force come first; the title and the marker before it go.
+// Positions far down a long source and far along a long line are listed exactly, and a
+// phrase is found by a name too long to be held in place.
+TEST(EventsEndToEndTest, FarPositionsAndLongNamesAreKept) {
+    TempDirectory directory;
+    WriteBytes(directory / "far.txt", "phrase a_rather_long_phrase_name { C; }\n"
+                                      "phrase p {" +
+                                          std::string(70000, ' ') + "D; }" +
+                                          std::string(1100000, '\n') +
+                                          "\nphrase q { E; }\n"
+                                          "composition Main { tracks { 0 {\n"
+                                          "    a_rather_long_phrase_name; p; q; } } }\n");
+    const RunResult result = RunProgram(directory.GetPath(), Events, {"far.txt"});
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(result.Err, "");
+    EXPECT_EQ(result.Out,
+              "track 0\n"
+              "tick  bar:beat:tick  event             velocity  length  source\n"
+              "   0  1:1:0          note-on C5 (60)         72  864     far.txt:1:36\n"
+              " 864  1:1:864        note-off C5 (60)       100          far.txt:1:36\n"
+              " 960  1:2:0          note-on D5 (62)         72  864     far.txt:2:70011\n"
+              "1824  1:2:864        note-off D5 (62)       100          far.txt:2:70011\n"
+              "1920  1:3:0          note-on E5 (64)         72  864     far.txt:1100003:12\n"
+              "2784  1:3:864        note-off E5 (64)       100          far.txt:1100003:12\n"
+              "2834  1:3:914        end of track                        -\n");
+}
+
 TEST(EventsEndToEndTest, MeterChangesCountTheBars) {
     TempDirectory directory;
     CopyFixture("meter.txt", directory / "meter.txt");
