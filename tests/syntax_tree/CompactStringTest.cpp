@@ -38,7 +38,8 @@ TEST(CompactStringTest, CopiesAreIndependentAndMovesLeaveItEmpty) {
         EXPECT_EQ(original, text);
         CompactString assigned;
         assigned = original;
-        assigned = assigned; // a copy onto itself keeps it
+        const CompactString& same = assigned;
+        assigned = same; // a copy onto itself keeps it
         EXPECT_EQ(assigned, text);
 
         CompactString moved = std::move(original);
