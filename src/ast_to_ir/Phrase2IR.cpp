@@ -51,8 +51,7 @@ std::uint64_t MultiplySaturated(std::uint64_t a, std::uint64_t b) {
 std::uint64_t CountEvents(const AST::NodeVector<AST::NoteSequence>& sequences);
 
 // A repeat whose count is too large makes no events: its conversion stops with message 13
-// before anything is unrolled.
-// A repeat of zero times is not looked into.
+// before anything is unrolled. A repeat of zero times is not looked into.
 template <typename Repeat> std::uint64_t CountRepeatEvents(const Repeat& repeat) {
     return repeat.Count > MaxRepeatCount || repeat.Count == 0
                ? 0
@@ -125,24 +124,21 @@ bool MakesNothing(const AST::NodeVector<AST::NoteSequence>& sequences);
 // True for an item that, converted, makes no element, takes no time, changes no state and
 // reports nothing: repeats of zero times, and groups and repeats of only such items. A count
 // above the limit is reported, so such a repeat makes something.
+template <typename Repeat> bool RepeatMakesNothing(const Repeat& repeat) {
+    return repeat.Count == 0 || (repeat.Count <= MaxRepeatCount && MakesNothing(repeat.Sequences));
+}
+
 bool MakesNothing(const AST::NoteSequenceItem& item) {
-    // Notes, and runs of them, always make something.
-    switch (item.index()) {
-    case 1:
-        return MakesNothing(std::get<1>(item).Sequences);
-    case 2: {
-        const auto& repeat = std::get<2>(item);
-        return repeat.Count == 0 ||
-               (repeat.Count <= MaxRepeatCount && MakesNothing(repeat.Sequences));
-    }
-    case 3: {
-        const auto& repeat = std::get<3>(item);
-        return repeat.Count == 0 ||
-               (repeat.Count <= MaxRepeatCount && MakesNothing(repeat.Sequences));
-    }
-    default:
-        return false;
-    }
+    return std::visit(
+        Overloaded{
+            [](const AST::ParallelNoteSequences& parallel) {
+                return MakesNothing(parallel.Sequences);
+            },
+            [](const AST::NoteRepeatEachExpression& repeat) { return RepeatMakesNothing(repeat); },
+            [](const AST::NoteRepeatExpression& repeat) { return RepeatMakesNothing(repeat); },
+            // Notes, and runs of them, always make something.
+            [](const auto&) { return false; }},
+        item);
 }
 
 bool MakesNothing(const AST::NodeVector<AST::NoteSequence>& sequences) {
@@ -444,6 +440,23 @@ Phrase2IR::PassState Phrase2IR::State(const Elements& out) const {
             CurrentTime, DefaultDuration,      CurrentOctave};
 }
 
+// A pass that changes nothing ends the passes: every further one would do the same. A single
+// pass needs no comparison.
+template <typename Pass>
+void Phrase2IR::ConvertPasses(std::uint64_t times, const Elements& out, Pass&& pass) {
+    if (times == 1) {
+        pass();
+        return;
+    }
+    for (std::uint64_t i = 0; i < times; ++i) {
+        const PassState before = State(out);
+        pass();
+        if (State(out) == before) {
+            return;
+        }
+    }
+}
+
 // The first repeat of a block that outgrows the room made for it by the guess makes room for
 // the whole block at once: growing by doubling would hold up to three times the elements, and
 // repeats can make millions of them.
@@ -476,14 +489,10 @@ void Phrase2IR::CompileRun(const AST::PlainNoteRun& run, std::uint64_t times, El
             throw std::logic_error("a run of plain notes does not read again");
         }
         const Parser::PlainNote start = text;
-        for (std::uint64_t i = 0; i < times; ++i) {
-            const PassState before = times > 1 ? State(out) : PassState{};
+        ConvertPasses(times, out, [&] {
             text = start;
             CompileGroupText(text, out);
-            if (times > 1 && State(out) == before) {
-                break;
-            }
-        }
+        });
     }
 }
 
@@ -516,15 +525,11 @@ void Phrase2IR::CompileGroupText(Parser::PlainNote& text, Elements& out) {
 void Phrase2IR::CompileRepeat(const AST::NoteRepeatExpression& repeat, Elements& out) {
     MakeRoom(CheckRepeat(repeat.Count, repeat.Sequences, repeat.Location), out);
     ++Repeating;
-    for (std::uint64_t i = 0; i < repeat.Count; ++i) {
-        const PassState before = State(out);
+    ConvertPasses(repeat.Count, out, [&] {
         for (const auto& sequence : repeat.Sequences) {
             CompileSequence(sequence, out);
         }
-        if (State(out) == before) {
-            break;
-        }
-    }
+    });
     --Repeating;
 }
 
@@ -537,13 +542,7 @@ void Phrase2IR::CompileRepeatEach(const AST::NoteRepeatEachExpression& repeat, E
                 CompileRun(*run, repeat.Count, out);
                 continue;
             }
-            for (std::uint64_t i = 0; i < repeat.Count; ++i) {
-                const PassState before = State(out);
-                CompileItem(item, out);
-                if (State(out) == before) {
-                    break;
-                }
-            }
+            ConvertPasses(repeat.Count, out, [&] { CompileItem(item, out); });
         }
     }
     --Repeating;

@@ -35,6 +35,9 @@ class Phrase2IR : public Compiler::CompilerBase {
     struct PassState;
 
     PassState State(const Elements& out) const;
+    /// Runs the pass the given number of times, or until a pass changes nothing.
+    template <typename Pass>
+    void ConvertPasses(std::uint64_t times, const Elements& out, Pass&& pass);
     IR::Index AllocBlock();
     void CompileBlock(const AST::NoteSequenceBlock& block, IR::Index index,
                       Message::SourceLocation location);
