@@ -37,12 +37,7 @@ std::optional<std::vector<std::uint8_t>> Compile(const std::string& inputName,
             if (!ir) {
                 return std::nullopt;
             }
-            std::optional<IR::Module> processed = Pipeline::ProcessIR(std::move(*ir), callback);
-            ir.reset();
-            if (!processed) {
-                return std::nullopt;
-            }
-            return BuildMIDI(std::move(*processed), entryPoint, callback);
+            return BuildMIDI(std::move(*ir), entryPoint, callback);
         });
 }
 

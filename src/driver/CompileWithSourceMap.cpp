@@ -21,12 +21,7 @@ std::optional<Compilation> CompileWithSourceMap(const std::string& inputName,
         if (!ir) {
             return std::nullopt;
         }
-        std::optional<IR::Module> processed = Pipeline::ProcessIR(std::move(*ir), callback);
-        ir.reset();
-        if (!processed) {
-            return std::nullopt;
-        }
-        IR2MIDI::IR2MIDICompiler compiler(std::move(*processed), callback);
+        IR2MIDI::IR2MIDICompiler compiler(std::move(*ir), callback);
         compiler.RecordOrigins();
         if (!compiler.Compile(entryPoint) || compiler.HasErrors()) {
             return std::nullopt;

@@ -59,11 +59,8 @@ std::optional<IR::Module> BuildIR(const std::string& inputName, std::string sour
     if (!compiler.Finish(module.value()) || compiler.HasErrors()) {
         return std::nullopt;
     }
-    return std::move(compiler.GetIR().value());
-}
-
-std::optional<IR::Module> ProcessIR(IR::Module module, const Message::MessageCallback& callback) {
-    return IR::ProcessAttributes(std::move(module), callback);
+    module.reset();
+    return IR::ProcessAttributes(std::move(compiler.GetIR().value()), callback);
 }
 
 void ReportEscapedException(const std::string& inputName, const std::exception& e,

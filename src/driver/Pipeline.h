@@ -12,14 +12,11 @@
 // The first stages of the pipeline, shared by every program that compiles a source.
 namespace TONARC::Driver::Pipeline {
 
-/// Parses the text and converts it to the IR. With a map, the ranges of the phrases and
-/// compositions are added to it on the way.
+/// Parses the text, converts it to the IR and runs the IR processor on it. With a map, the
+/// ranges of the phrases and compositions are added to it on the way.
 std::optional<IR::Module> BuildIR(const std::string& inputName, std::string sourceText,
                                   const Message::MessageCallback& callback,
                                   SourceMapping::SourceMap* map = nullptr);
-
-/// Runs the IR processor on the module.
-std::optional<IR::Module> ProcessIR(IR::Module module, const Message::MessageCallback& callback);
 
 /// Message 0 for an exception that escaped the stages.
 void ReportEscapedException(const std::string& inputName, const std::exception& e,
