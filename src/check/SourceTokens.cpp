@@ -57,19 +57,14 @@ bool IsWordCharacter(std::string_view text, std::size_t p, std::size_t length) {
 
 // An unclosed block comment runs to the end.
 std::size_t SkipSeparators(std::string_view text, std::size_t p) {
-    for (;;) {
-        if (p < text.size() && IsBlank(text[p])) {
-            ++p;
-        } else if (text.compare(p, 2, "//") == 0) {
-            const std::size_t end = text.find('\n', p);
-            p = end == std::string_view::npos ? text.size() : end + 1;
-        } else if (text.compare(p, 2, "/*") == 0) {
-            const std::size_t end = text.find("*/", p + 2);
-            p = end == std::string_view::npos ? text.size() : end + 2;
-        } else {
-            return p;
-        }
+    if (p >= text.size()) {
+        return p;
     }
+    const char* at = text.data() + p;
+    if (!Parser::SkipSeparators(at, text.data() + text.size(), [](const char*) {})) {
+        return text.size();
+    }
+    return static_cast<std::size_t>(at - text.data());
 }
 
 namespace {
