@@ -7,8 +7,6 @@ namespace TONARC::Events {
 
 namespace {
 
-constexpr std::uint8_t TimeSignature = 0x58;
-
 struct MeterChange {
     std::int64_t Tick;
     std::int64_t BarTicks;
@@ -23,7 +21,7 @@ BarClock::BarClock(const std::vector<PlacedTrack>& tracks, std::int32_t division
     for (const auto& track : tracks) {
         for (const auto& event : track) {
             const auto* meta = std::get_if<MIDI::MetaEvent>(&event.Event);
-            if (meta == nullptr || static_cast<std::uint8_t>(meta->Type) != TimeSignature ||
+            if (meta == nullptr || meta->Type != MIDI::MetaEventType::TimeSignature ||
                 meta->Data.size() < 2 || meta->Data[1] > 16) {
                 continue;
             }

@@ -13,7 +13,6 @@ namespace TONARC::Events {
 namespace {
 
 constexpr std::int64_t EndOfTrackDelay = 50;
-constexpr std::uint8_t EndOfTrack = 0x2F;
 
 // What a setting sets, so that a later one of the same kind replaces it; kind -1 for an
 // event that sets nothing.
@@ -32,7 +31,9 @@ SettingKey SettingOf(const MIDI::MIDIEvent& event) {
                           },
                           [](const MIDI::MetaEvent& e) {
                               const auto type = static_cast<std::uint8_t>(e.Type);
-                              const bool kept = type == 0x51 || type == 0x58 || type == 0x59;
+                              const bool kept = e.Type == MIDI::MetaEventType::SetTempo ||
+                                                e.Type == MIDI::MetaEventType::TimeSignature ||
+                                                e.Type == MIDI::MetaEventType::KeySignature;
                               return SettingKey{kept ? 3 : -1, 0, type};
                           },
                           [](const MIDI::NoteOffEvent&) {
@@ -56,7 +57,7 @@ SettingKey SettingOf(const MIDI::MIDIEvent& event) {
 
 bool IsEndOfTrack(const MIDI::MIDIEvent& event) {
     const auto* meta = std::get_if<MIDI::MetaEvent>(&event);
-    return meta != nullptr && static_cast<std::uint8_t>(meta->Type) == EndOfTrack;
+    return meta != nullptr && meta->Type == MIDI::MetaEventType::EndOfTrack;
 }
 
 PlacedTrack TrackFrom(const PlacedTrack& track, std::int64_t tick) {
