@@ -32,8 +32,9 @@ std::string QuotedText(const std::vector<std::uint8_t>& data) {
     return text + "\"";
 }
 
-std::string ByteList(std::size_t length, const std::vector<std::uint8_t>& data) {
-    std::string text = std::to_string(length);
+// The number of bytes, then each byte.
+std::string ByteList(const std::vector<std::uint8_t>& data) {
+    std::string text = std::to_string(data.size());
     for (const auto byte : data) {
         text += ", " + std::to_string(byte);
     }
@@ -110,11 +111,11 @@ std::string Meta(const MIDI::MetaEvent& e) {
         }
         break;
     case 0x7F:
-        return "Sequencer_specific, " + ByteList(d.size(), d);
+        return "Sequencer_specific, " + ByteList(d);
     default:
         break;
     }
-    return "Unknown_meta_event, " + std::to_string(type) + ", " + ByteList(d.size(), d);
+    return "Unknown_meta_event, " + std::to_string(type) + ", " + ByteList(d);
 }
 
 std::string Record(const MIDI::MIDIEvent& event) {
@@ -151,7 +152,7 @@ std::string Record(const MIDI::MIDIEvent& event) {
             [](const MIDI::SysExEvent& e) {
                 std::vector<std::uint8_t> bytes = e.Data;
                 bytes.push_back(0xF7);
-                return "System_exclusive, " + ByteList(bytes.size(), bytes);
+                return "System_exclusive, " + ByteList(bytes);
             },
             [](const MIDI::MetaEvent& e) { return Meta(e); },
         },
