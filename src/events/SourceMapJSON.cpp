@@ -1,6 +1,7 @@
 #include "SourceMapJSON.h"
 
 #include "BarClock.h"
+#include "BigEndian.h"
 #include "EventText.h"
 #include "NotePairs.h"
 #include "syntax_tree/Overloaded.h"
@@ -73,7 +74,7 @@ json MetaFields(const MIDI::MetaEvent& e) {
     if (type >= 0x01 && type <= 0x07) {
         fields["text"] = std::string(d.begin(), d.end());
     } else if (type == 0x51 && d.size() == 3) {
-        const std::uint32_t tempo = std::uint32_t{d[0]} << 16 | std::uint32_t{d[1]} << 8 | d[2];
+        const std::uint32_t tempo = BigEndian(d);
         fields["microsecondsPerQuarter"] = tempo;
         fields["bpm"] = tempo == 0 ? 0.0 : 60000000.0 / tempo;
     } else if (type == 0x58 && d.size() == 4 && d[1] < 32) {
