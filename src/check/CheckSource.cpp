@@ -1,9 +1,7 @@
 #include "CheckSource.h"
 
-#include "CommandNames.h"
 #include "Describe.h"
 #include "FindWarnings.h"
-#include "SourceFacts.h"
 #include "Warning.h"
 #include "parser/ModuleParser.h"
 
@@ -39,11 +37,10 @@ RelatedLocation ToRelated(const Diagnostic& note) {
 
 } // namespace
 
-std::vector<Diagnostic> CheckSource(const std::string& sourceName, const std::string& sourceText,
+std::vector<Diagnostic> CheckSource(const std::string& sourceName, const SourceFacts& facts,
                                     const std::vector<MessageItem>& compilerMessages,
                                     const CheckOptions& options,
                                     const MessageTextFunction& messageText) {
-    const SourceFacts facts(sourceText, GetCommandNames());
     std::vector<Diagnostic> diagnostics;
     for (const auto& item : compilerMessages) {
         Diagnostic diagnostic = Describe(item, messageText(item), facts);
@@ -53,7 +50,7 @@ std::vector<Diagnostic> CheckSource(const std::string& sourceName, const std::st
             diagnostics.push_back(std::move(diagnostic));
         }
     }
-    for (auto& item : ParseForWarnings(sourceName, sourceText, facts.Tokens, options)) {
+    for (auto& item : ParseForWarnings(sourceName, facts.Text.GetText(), facts.Tokens, options)) {
         if (options.WarningsAsErrors) {
             item.Kind = MessageKind::Error;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Diagnostic.h"
+#include "SourceFacts.h"
 #include "diagnostics/MessageItem.h"
 
 #include <functional>
@@ -24,7 +25,7 @@ using MessageTextFunction = std::function<std::string(const Message::MessageItem
 /// note attached to the message before it, then the warnings in the order of the text.
 /// `compilerMessages` are what compiling the source reported; the warnings come from parsing
 /// it once more, and only when it parses.
-std::vector<Diagnostic> CheckSource(const std::string& sourceName, const std::string& sourceText,
+std::vector<Diagnostic> CheckSource(const std::string& sourceName, const SourceFacts& facts,
                                     const std::vector<Message::MessageItem>& compilerMessages,
                                     const CheckOptions& options,
                                     const MessageTextFunction& messageText);

@@ -4,6 +4,7 @@
 #include "File.h"
 #include "MessagePrinter.h"
 #include "check/CheckSource.h"
+#include "check/CommandNames.h"
 #include "check/JSONRendering.h"
 #include "check/SourceFacts.h"
 #include "check/TextRendering.h"
@@ -135,16 +136,16 @@ int CheckFile(const CommandLine& line, const std::string& inputName, std::ostrea
                 messages.push_back(item);
                 return true;
             });
+    const Check::SourceFacts facts(sourceText, Check::GetCommandNames());
     const std::vector<Check::Diagnostic> diagnostics =
-        Check::CheckSource(inputName, sourceText, messages, line.Options, &MessageText);
+        Check::CheckSource(inputName, facts, messages, line.Options, &MessageText);
     // The lines of a file saved as UTF-16 are no text to show.
-    const Check::SourceText source(sourceText);
-    const bool showSource = Check::DetectEncoding(sourceText) == Check::SourceEncoding::Plain;
+    const bool showSource = facts.Encoding == Check::SourceEncoding::Plain;
     for (const auto& diagnostic : diagnostics) {
         if (line.JSON) {
             out << Check::RenderJSON(diagnostic);
         } else {
-            err.Write(Check::RenderText(diagnostic, showSource ? &source : nullptr, color));
+            err.Write(Check::RenderText(diagnostic, showSource ? &facts.Text : nullptr, color));
         }
     }
     out.flush();
