@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -167,39 +168,18 @@ class BasicElementList {
         }
     }
     void push_back(const Reference& reference) {
-        const std::uint64_t id = reference.BlockID;
-        if (id >> 60 != 0) {
+        if (const auto packed = PackReference(reference)) {
+            Packed.push_back(*packed);
+        } else {
             PushOther(reference);
-            return;
         }
-        Packed.emplace_back(0, static_cast<std::uint32_t>(id >> 32) << 4 | ReferenceTag,
-                            static_cast<std::int32_t>(static_cast<std::uint32_t>(id)));
     }
     void PushNote(std::int32_t time, const NoteEvent& note) {
-        const std::int32_t name = note.Number.Name;
-        const std::int32_t octave = note.Number.Octave;
-        bool fits = Fits(name, 0x0F) && Fits(octave, 0x0F) && Fits(note.OnVelocity, 0x7F) &&
-                    Fits(note.OffVelocity, 0x7F);
-        [[maybe_unused]] unsigned split = 0;
-        [[maybe_unused]] std::uint64_t position = 0;
-        if constexpr (Located) {
-            fits = fits && PackPosition(note.Location.Line, note.Location.Column, split, position);
-        }
-        if (!fits) {
+        if (const auto packed = PackNote(time, note)) {
+            Packed.push_back(*packed);
+        } else {
             PushOther(Event{time, note});
-            return;
         }
-        PackedElement packed(time,
-                             static_cast<std::uint32_t>(note.OffVelocity) << 19 |
-                                 static_cast<std::uint32_t>(note.OnVelocity) << 12 |
-                                 static_cast<std::uint32_t>(octave) << 8 |
-                                 static_cast<std::uint32_t>(name) << 4 | NoteTag,
-                             note.Duration);
-        if constexpr (Located) {
-            packed.Word |= static_cast<std::uint32_t>(position >> 32) << 28 | split << 26;
-            packed.Position = static_cast<std::uint32_t>(position);
-        }
-        Packed.push_back(packed);
     }
     void PushRest(std::int32_t time, std::int32_t duration) {
         Packed.emplace_back(time, RestTag, duration);
@@ -217,19 +197,17 @@ class BasicElementList {
 
     /// Replaces the element at i.
     void Set(std::size_t i, const Element& element) {
-        BasicElementList one;
-        one.push_back(element);
-        PackedElement packed = one.Packed[0];
-        if (packed.Tag() == OtherTag) {
-            const PackedElement& old = Packed[i];
-            if (old.Tag() == OtherTag) {
-                Others[static_cast<std::uint32_t>(old.Value)] = element;
-                return;
-            }
-            packed.Value = static_cast<std::int32_t>(Others.size());
-            Others.push_back(element);
+        if (const auto packed = Pack(element)) {
+            Packed[i] = *packed;
+            return;
         }
-        Packed[i] = packed;
+        const PackedElement& old = Packed[i];
+        if (old.Tag() == OtherTag) {
+            Others[static_cast<std::uint32_t>(old.Value)] = element;
+            return;
+        }
+        Packed[i] = PackedElement(0, OtherTag, static_cast<std::int32_t>(Others.size()));
+        Others.push_back(element);
     }
 
   private:
@@ -278,6 +256,56 @@ class BasicElementList {
         return false;
     }
 
+    /// The element held in place, or nothing for one held whole in Others.
+    static std::optional<PackedElement> Pack(const Element& element) {
+        if (const auto* reference = std::get_if<Reference>(&element)) {
+            return PackReference(*reference);
+        }
+        const auto* event = std::get_if<Event>(&element);
+        if (event == nullptr) {
+            return std::nullopt;
+        }
+        if (const auto* note = std::get_if<NoteEvent>(&event->Value)) {
+            return PackNote(event->Time, *note);
+        }
+        if (const auto* rest = std::get_if<RestEvent>(&event->Value)) {
+            return PackedElement(event->Time, RestTag, rest->Duration);
+        }
+        return std::nullopt;
+    }
+    static std::optional<PackedElement> PackReference(const Reference& reference) {
+        const std::uint64_t id = reference.BlockID;
+        if (id >> 60 != 0) {
+            return std::nullopt;
+        }
+        return PackedElement(0, static_cast<std::uint32_t>(id >> 32) << 4 | ReferenceTag,
+                             static_cast<std::int32_t>(static_cast<std::uint32_t>(id)));
+    }
+    static std::optional<PackedElement> PackNote(std::int32_t time, const NoteEvent& note) {
+        const std::int32_t name = note.Number.Name;
+        const std::int32_t octave = note.Number.Octave;
+        bool fits = Fits(name, 0x0F) && Fits(octave, 0x0F) && Fits(note.OnVelocity, 0x7F) &&
+                    Fits(note.OffVelocity, 0x7F);
+        [[maybe_unused]] unsigned split = 0;
+        [[maybe_unused]] std::uint64_t position = 0;
+        if constexpr (Located) {
+            fits = fits && PackPosition(note.Location.Line, note.Location.Column, split, position);
+        }
+        if (!fits) {
+            return std::nullopt;
+        }
+        PackedElement packed(time,
+                             static_cast<std::uint32_t>(note.OffVelocity) << 19 |
+                                 static_cast<std::uint32_t>(note.OnVelocity) << 12 |
+                                 static_cast<std::uint32_t>(octave) << 8 |
+                                 static_cast<std::uint32_t>(name) << 4 | NoteTag,
+                             note.Duration);
+        if constexpr (Located) {
+            packed.Word |= static_cast<std::uint32_t>(position >> 32) << 28 | split << 26;
+            packed.Position = static_cast<std::uint32_t>(position);
+        }
+        return packed;
+    }
     static NoteEvent NoteOf(const PackedElement& p) {
         NoteEvent note{};
         note.Number = MIDI::NoteNumber(static_cast<std::int32_t>(p.Field(4, 4)),
