@@ -36,7 +36,7 @@ void ICommandProcessor::ValidateArgumentType(const AST::Command& command, std::s
     }
 }
 
-// Negative values fail both range tests: they are compared as unsigned.
+// Negative channels fail the test: they are compared as unsigned.
 void ICommandProcessor::ValidateChannel(const AST::Command& command) const {
     const std::int32_t channel = GetInt(command, 0);
     if (static_cast<std::uint32_t>(channel) > 15) {
@@ -46,10 +46,7 @@ void ICommandProcessor::ValidateChannel(const AST::Command& command) const {
 }
 
 void ICommandProcessor::ValidateValue(const AST::Command& command, MessageID id) const {
-    const std::int32_t value = GetInt(command, 1);
-    if (static_cast<std::uint32_t>(value) > 127) {
-        ThrowMessage(id, command.Location, {std::to_string(value)});
-    }
+    ValidateRange(command, 1, 0, 127, id);
 }
 
 void ICommandProcessor::ValidateRange(const AST::Command& command, std::size_t index,
