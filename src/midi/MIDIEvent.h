@@ -166,38 +166,24 @@ struct MIDITrack {
         } else {
             if constexpr (std::is_same_v<Kind, NoteOffEvent> || std::is_same_v<Kind, NoteOnEvent> ||
                           std::is_same_v<Kind, PolyphonicAftertouchEvent>) {
-                if (Detail::IsChannel(event.Channel) && Detail::IsPlainKey(event.Note) &&
-                    Detail::IsDataByte(Second(event))) {
-                    Events.push_back(TrackEvent::InPlace(
-                        time, Index<Kind>(), static_cast<std::uint32_t>(event.Channel),
-                        static_cast<std::uint32_t>(event.Note.Key()),
-                        static_cast<std::uint32_t>(Second(event))));
+                if (Detail::IsPlainKey(event.Note) &&
+                    AppendInPlace<Kind>(time, event.Channel, event.Note.Key(), Second(event))) {
                     return;
                 }
             } else if constexpr (std::is_same_v<Kind, ControlChangeEvent>) {
-                const auto control = static_cast<std::int32_t>(event.Control);
-                if (Detail::IsChannel(event.Channel) && Detail::IsDataByte(control) &&
-                    Detail::IsDataByte(event.Value)) {
-                    Events.push_back(TrackEvent::InPlace(time, Index<Kind>(),
-                                                         static_cast<std::uint32_t>(event.Channel),
-                                                         static_cast<std::uint32_t>(control),
-                                                         static_cast<std::uint32_t>(event.Value)));
+                if (AppendInPlace<Kind>(time, event.Channel,
+                                        static_cast<std::int32_t>(event.Control), event.Value)) {
                     return;
                 }
             } else if constexpr (std::is_same_v<Kind, ProgramChangeEvent> ||
                                  std::is_same_v<Kind, ChannelAftertouchEvent>) {
-                if (Detail::IsChannel(event.Channel) && Detail::IsDataByte(First(event))) {
-                    Events.push_back(TrackEvent::InPlace(
-                        time, Index<Kind>(), static_cast<std::uint32_t>(event.Channel),
-                        static_cast<std::uint32_t>(First(event)), 0));
+                if (AppendInPlace<Kind>(time, event.Channel, First(event), 0)) {
                     return;
                 }
             } else if constexpr (std::is_same_v<Kind, PitchBendEvent>) {
-                if (Detail::IsChannel(event.Channel) && event.Value >= 0 && event.Value <= 0x3FFF) {
-                    const auto value = static_cast<std::uint32_t>(event.Value);
-                    Events.push_back(TrackEvent::InPlace(time, Index<Kind>(),
-                                                         static_cast<std::uint32_t>(event.Channel),
-                                                         value & 0x7F, value >> 7));
+                // The high part is a data byte only for values 0..16383.
+                if (AppendInPlace<Kind>(time, event.Channel, event.Value & 0x7F,
+                                        event.Value >> 7)) {
                     return;
                 }
             }
@@ -215,6 +201,19 @@ struct MIDITrack {
   private:
     template <typename Kind> static constexpr std::size_t Index() {
         return Detail::IndexOf<Kind>(static_cast<const MIDIEvent*>(nullptr));
+    }
+    /// Appends the channel message in place when the channel and both data bytes fit.
+    template <typename Kind>
+    bool AppendInPlace(std::int32_t time, std::int32_t channel, std::int32_t data1,
+                       std::int32_t data2) {
+        if (!Detail::IsChannel(channel) || !Detail::IsDataByte(data1) ||
+            !Detail::IsDataByte(data2)) {
+            return false;
+        }
+        Events.push_back(TrackEvent::InPlace(
+            time, Index<Kind>(), static_cast<std::uint32_t>(channel),
+            static_cast<std::uint32_t>(data1), static_cast<std::uint32_t>(data2)));
+        return true;
     }
     static std::int32_t First(const ProgramChangeEvent& e) { return e.Program; }
     static std::int32_t First(const ChannelAftertouchEvent& e) { return e.Value; }
