@@ -87,18 +87,8 @@ class BasicElementList {
     enum class Kind { Note, Rest, BlockReference, Other };
 
     BasicElementList() = default;
-    BasicElementList(std::initializer_list<Element> elements) {
-        reserve(elements.size());
-        for (const auto& element : elements) {
-            push_back(element);
-        }
-    }
-    BasicElementList(const std::vector<Element>& elements) {
-        reserve(elements.size());
-        for (const auto& element : elements) {
-            push_back(element);
-        }
-    }
+    BasicElementList(std::initializer_list<Element> elements) { Append(elements); }
+    BasicElementList(const std::vector<Element>& elements) { Append(elements); }
 
     std::size_t size() const { return Packed.size(); }
     bool empty() const { return Packed.empty(); }
@@ -324,6 +314,12 @@ class BasicElementList {
     }
     static bool Fits(std::int32_t value, std::uint32_t maximum) {
         return static_cast<std::uint32_t>(value) <= maximum;
+    }
+    template <typename Range> void Append(const Range& elements) {
+        reserve(elements.size());
+        for (const auto& element : elements) {
+            push_back(element);
+        }
     }
     template <typename T> void PushOther(const T& element) {
         Packed.emplace_back(0, OtherTag, static_cast<std::int32_t>(Others.size()));
