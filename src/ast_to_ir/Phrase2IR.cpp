@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -187,10 +188,8 @@ int Velocity(int accent) {
     return static_cast<int>(std::min<long>(std::lround(BaseVelocity * factor), MaxVelocity));
 }
 
-// Staccato marks shorten the sounding part of a note and tenuto marks lengthen it.
-int SoundingLength(std::int64_t length, const std::optional<AST::NoteAttribute>& marks) {
-    const std::int64_t difference =
-        marks ? std::int64_t{marks->Staccato} - std::int64_t{marks->Tenuto} : 0;
+// Staccato marks (less tenuto marks) shorten the sounding part of a note, tenuto marks lengthen it.
+int SoundingLength(std::int64_t length, std::int64_t difference) {
     if (difference >= 2) {
         // Below 2 to the power -1100 every length rounds to 0.
         const auto exponent = static_cast<int>(std::max<std::int64_t>(1 - difference, -1100));
@@ -208,7 +207,74 @@ int SoundingLength(std::int64_t length, const std::optional<AST::NoteAttribute>&
     }
 }
 
+int SoundingLength(std::int64_t length, const std::optional<AST::NoteAttribute>& marks) {
+    return SoundingLength(length,
+                          marks ? std::int64_t{marks->Staccato} - std::int64_t{marks->Tenuto} : 0);
+}
+
+enum class LengthModifier { None, Divisor, Dots };
+
+// The ticks of a length: a number, a number with a divisor, or a number with dots; nothing for
+// one that is invalid.
+std::optional<std::uint32_t> LengthTicks(std::uint32_t number, LengthModifier kind,
+                                         std::uint32_t modifier) {
+    if (kind == LengthModifier::None) {
+        if (number == 0) {
+            return std::nullopt;
+        }
+        return TicksPerWholeNote / number;
+    }
+    const std::uint32_t half = number / 2;
+    if (kind == LengthModifier::Dots) {
+        if (half == 0 || modifier >= 32) {
+            return std::nullopt;
+        }
+        const std::uint32_t shortest = number * (std::uint32_t{1} << modifier);
+        // A wrapped product can fall below the half and would give a negative length.
+        const double ticks = static_cast<double>(TicksPerWholeNote) / half -
+                             static_cast<double>(TicksPerWholeNote) / shortest;
+        if (shortest == 0 || ticks < 0) {
+            return std::nullopt;
+        }
+        return static_cast<std::uint32_t>(std::llround(ticks));
+    }
+    if (half == 0 || modifier == 0) {
+        return std::nullopt;
+    }
+    return TicksPerWholeNote / half / modifier;
+}
+
+LengthModifier ModifierOf(std::uint8_t flags) {
+    if ((flags & AST::NoteRecord::Divided) != 0) {
+        return LengthModifier::Divisor;
+    }
+    return (flags & AST::NoteRecord::Dotted) != 0 ? LengthModifier::Dots : LengthModifier::None;
+}
+
 } // namespace
+
+// Where each record of a run begins, as a line and a column: the line feeds between one record
+// and the next are counted as the records are converted, in the order of the text.
+class Phrase2IR::RunPositions {
+  public:
+    explicit RunPositions(const AST::PlainNoteRun& run)
+        : Scanned(run.Begin), Line(run.Location.Line), LineStart(run.Begin - run.Location.Column) {}
+
+    Message::SourceLocation At(const char* position) {
+        while (const void* lineFeed =
+                   std::memchr(Scanned, '\n', static_cast<std::size_t>(position - Scanned))) {
+            ++Line;
+            Scanned = LineStart = static_cast<const char*>(lineFeed) + 1;
+        }
+        Scanned = position;
+        return {Line, static_cast<std::uint64_t>(position - LineStart)};
+    }
+
+  private:
+    const char* Scanned;
+    std::uint64_t Line;
+    const char* LineStart;
+};
 
 class Phrase2IR::ScopedAttributes {
   public:
@@ -369,40 +435,59 @@ void Phrase2IR::CompileNote(const AST::NoteAndDuration& note, Elements& out) {
                                        }},
                             *note.Duration);
     }
-    const auto clamped = static_cast<std::int64_t>(
-        std::min<std::uint64_t>(length, static_cast<std::uint64_t>(MaxTime) + 1));
+    const std::int64_t clamped = Clamp(length);
     const int sounding = SoundingLength(clamped, note.Attribute);
     const int velocity = Velocity(note.Attribute ? note.Attribute->Accent : 0);
+    std::visit(
+        Overloaded{[&](const AST::Rest&) { PlaceRest(clamped, sounding, note.Location, out); },
+                   [&](const AST::NoteNumber& number) {
+                       PlaceNote(clamped, MakeNote(number, velocity, sounding), note.Location, out);
+                   },
+                   [&](const AST::SimpleChord& chord) {
+                       std::vector<IR::Note> values;
+                       for (const auto& number : chord.Notes) {
+                           values.push_back(MakeNote(number, velocity, sounding));
+                       }
+                       CheckTime(clamped, note.Location);
+                       ReserveEvents(values.size(), note.Location);
+                       for (const auto& value : values) {
+                           out.PushNote(CurrentTime, value);
+                       }
+                   }},
+        note.Note);
+    Advance(clamped);
+}
 
-    auto checkTime = [&] {
-        if (CurrentTime + clamped > MaxTime) {
-            Throw(MessageID::TimeOutOfRange, note.Location, {std::to_string(MaxTime)});
-        }
-    };
-    std::visit(Overloaded{[&](const AST::Rest&) {
-                              checkTime();
-                              ReserveEvents(1, note.Location);
-                              out.PushRest(CurrentTime, sounding);
-                          },
-                          [&](const AST::NoteNumber& number) {
-                              const IR::Note value = MakeNote(number, velocity, sounding);
-                              checkTime();
-                              ReserveEvents(1, note.Location);
-                              out.PushNote(CurrentTime, value);
-                          },
-                          [&](const AST::SimpleChord& chord) {
-                              std::vector<IR::Note> values;
-                              for (const auto& number : chord.Notes) {
-                                  values.push_back(MakeNote(number, velocity, sounding));
-                              }
-                              checkTime();
-                              ReserveEvents(values.size(), note.Location);
-                              for (const auto& value : values) {
-                                  out.PushNote(CurrentTime, value);
-                              }
-                          }},
-               note.Note);
-    DefaultDuration = static_cast<int>(clamped);
+// A note's length as the time checks take it: far past the latest tick, any length is refused
+// alike.
+std::int64_t Phrase2IR::Clamp(std::uint64_t length) {
+    return static_cast<std::int64_t>(
+        std::min<std::uint64_t>(length, static_cast<std::uint64_t>(MaxTime) + 1));
+}
+
+inline void Phrase2IR::CheckTime(std::int64_t length, SourceLocation location) const {
+    if (CurrentTime + length > MaxTime) {
+        ThrowLimit(MessageID::TimeOutOfRange, location, MaxTime);
+    }
+}
+
+void Phrase2IR::PlaceRest(std::int64_t length, int sounding, SourceLocation location,
+                          Elements& out) {
+    CheckTime(length, location);
+    ReserveEvents(1, location);
+    out.PushRest(CurrentTime, sounding);
+}
+
+void Phrase2IR::PlaceNote(std::int64_t length, const IR::Note& note, SourceLocation location,
+                          Elements& out) {
+    CheckTime(length, location);
+    ReserveEvents(1, location);
+    out.PushNote(CurrentTime, note);
+}
+
+// The next note inherits the length and starts after it.
+void Phrase2IR::Advance(std::int64_t length) {
+    DefaultDuration = static_cast<int>(length);
     CurrentTime += DefaultDuration;
 }
 
@@ -483,6 +568,96 @@ void Phrase2IR::MakeRoom(std::uint64_t count, Elements& out) {
 // number of times in a row, as a repeat converts each of its items, until a pass makes
 // nothing.
 void Phrase2IR::CompileRun(const AST::PlainNoteRun& run, std::uint64_t times, Elements& out) {
+    if (run.Records == nullptr) {
+        CompileRunText(run, times, out);
+        return;
+    }
+    RunPositions positions(run);
+    const std::uint32_t end = run.First + run.Count;
+    if (times == 1) {
+        CompileRecords(run, run.First, end, positions, out);
+        return;
+    }
+    const AST::NoteRecords& records = *run.Records;
+    for (std::uint32_t group = run.First; group < end;) {
+        std::uint32_t next = group + 1;
+        while (next < end && (records[next].Flags & AST::NoteRecord::Joined) != 0) {
+            ++next;
+        }
+        const RunPositions start = positions;
+        ConvertPasses(times, out, [&] {
+            positions = start;
+            CompileRecords(run, group, next, positions, out);
+        });
+        group = next;
+    }
+}
+
+// The groups of records from..to, each converted as the group the parser read: the records
+// joined to the one before start with it, and the group lasts as long as its longest operand.
+// A note whose record does not hold it, or whose record makes a message, is read again from the
+// text and converted as its node, which makes exactly that message.
+void Phrase2IR::CompileRecords(const AST::PlainNoteRun& run, std::uint32_t from, std::uint32_t to,
+                               RunPositions& positions, Elements& out) {
+    const AST::NoteRecords& records = *run.Records;
+    int start = CurrentTime;
+    int end = start;
+    for (std::uint32_t i = from; i < to; ++i) {
+        const AST::NoteRecord& record = records[i];
+        end = std::max(end, CurrentTime);
+        if ((record.Flags & AST::NoteRecord::Joined) != 0) {
+            CurrentTime = start;
+        } else {
+            CurrentTime = end;
+            start = end;
+        }
+        const char* const text = run.Begin + record.Offset;
+        const SourceLocation location = positions.At(text);
+        if ((record.Flags & AST::NoteRecord::GroupText) != 0) {
+            Parser::PlainNote reader(text, run.End, location.Line, location.Column, Scratch);
+            CompileGroupText(reader, out);
+            continue;
+        }
+        std::optional<std::uint32_t> ticks;
+        if ((record.Flags & AST::NoteRecord::HasLength) != 0) {
+            ticks = LengthTicks(record.Length, ModifierOf(record.Flags), record.Modifier);
+        }
+        const bool octaveInRange = (record.Flags & AST::NoteRecord::HasOctave) == 0 ||
+                                   (record.Octave >= 0 && record.Octave <= MaxOctave);
+        if ((record.Flags & AST::NoteRecord::ReadAgain) != 0 || !octaveInRange ||
+            ((record.Flags & AST::NoteRecord::HasLength) != 0 && !ticks)) {
+            Parser::PlainNote reader(text, run.End, location.Line, location.Column, Scratch);
+            {
+                AST::NoteAndDuration note;
+                if (reader.ReadNote(note) == 0) {
+                    throw std::logic_error("a run of plain notes does not read again");
+                }
+                CompileNote(note, out);
+            }
+            Scratch.Reset();
+            continue;
+        }
+        const std::int64_t clamped =
+            Clamp(ticks ? *ticks : static_cast<std::uint64_t>(DefaultDuration));
+        const int sounding = SoundingLength(clamped, record.Articulation);
+        if ((record.Flags & AST::NoteRecord::Rest) != 0) {
+            PlaceRest(clamped, sounding, location, out);
+        } else {
+            if ((record.Flags & AST::NoteRecord::HasOctave) != 0) {
+                CurrentOctave = record.Octave;
+            }
+            PlaceNote(clamped,
+                      IR::Note{MIDI::NoteNumber(record.Name, record.Minor, CurrentOctave),
+                               Velocity(record.Accent), sounding, OffVelocity, location},
+                      location, out);
+        }
+        Advance(clamped);
+    }
+    CurrentTime = std::max(end, CurrentTime);
+}
+
+// Runs kept without records are read again from the text, group by group.
+void Phrase2IR::CompileRunText(const AST::PlainNoteRun& run, std::uint64_t times, Elements& out) {
     Parser::PlainNote text(run.Begin, run.End, run.Location.Line, run.Location.Column, Scratch);
     for (std::uint32_t group = 0; group < run.Groups; ++group) {
         if (!text.SkipSeparatorsBefore()) {
@@ -549,35 +724,22 @@ void Phrase2IR::CompileRepeatEach(const AST::NoteRepeatEachExpression& repeat, E
 }
 
 std::uint32_t Phrase2IR::Ticks(const AST::SimpleDuration& duration) const {
-    const std::uint32_t number = duration.Base.Number;
-    auto invalid = [&] {
+    LengthModifier kind = LengthModifier::None;
+    std::uint32_t modifier = 0;
+    if (duration.Modifier) {
+        if (const auto* dots = std::get_if<1>(&*duration.Modifier)) {
+            kind = LengthModifier::Dots;
+            modifier = dots->Count;
+        } else {
+            kind = LengthModifier::Divisor;
+            modifier = std::get<0>(*duration.Modifier).Number;
+        }
+    }
+    const auto ticks = LengthTicks(duration.Base.Number, kind, modifier);
+    if (!ticks) {
         Throw(MessageID::InvalidDuration, duration.Location, {DurationText(duration)});
-    };
-    if (!duration.Modifier) {
-        if (number == 0) {
-            invalid();
-        }
-        return TicksPerWholeNote / number;
     }
-    const std::uint32_t half = number / 2;
-    if (const auto* dots = std::get_if<1>(&*duration.Modifier)) {
-        if (half == 0 || dots->Count >= 32) {
-            invalid();
-        }
-        const std::uint32_t shortest = number * (std::uint32_t{1} << dots->Count);
-        // A wrapped product can fall below the half and would give a negative length.
-        const double ticks = static_cast<double>(TicksPerWholeNote) / half -
-                             static_cast<double>(TicksPerWholeNote) / shortest;
-        if (shortest == 0 || ticks < 0) {
-            invalid();
-        }
-        return static_cast<std::uint32_t>(std::llround(ticks));
-    }
-    const std::uint32_t divisor = std::get<0>(*duration.Modifier).Number;
-    if (half == 0 || divisor == 0) {
-        invalid();
-    }
-    return TicksPerWholeNote / half / divisor;
+    return *ticks;
 }
 
 IR::Note Phrase2IR::MakeNote(const AST::NoteNumber& number, int velocity, int length) {
@@ -632,7 +794,7 @@ std::uint64_t Phrase2IR::CheckRepeat(std::uint64_t count,
 
 void Phrase2IR::ReserveEvents(std::uint64_t count, SourceLocation location) {
     if (count > MaxEvents - EventCount) {
-        Throw(MessageID::TooManyEvents, location, {std::to_string(MaxEvents)});
+        ThrowLimit(MessageID::TooManyEvents, location, MaxEvents);
     }
     EventCount += count;
     // A short source can still make a large piece, by its repeats: from here on the heap is
@@ -641,6 +803,11 @@ void Phrase2IR::ReserveEvents(std::uint64_t count, SourceLocation location) {
         HeapPrepared = true;
         Memory::PrepareHeap(EventCount * BytesPerEvent);
     }
+}
+
+// Kept out of line, so that the checks around it stay small where every note makes them.
+void Phrase2IR::ThrowLimit(MessageID id, SourceLocation location, std::int64_t limit) const {
+    Throw(id, location, {std::to_string(limit)});
 }
 
 void Phrase2IR::Throw(MessageID id, SourceLocation location, std::vector<std::string> args) const {

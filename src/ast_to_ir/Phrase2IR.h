@@ -49,8 +49,19 @@ class Phrase2IR : public Compiler::CompilerBase {
     void CompileParallel(const AST::ParallelNoteSequences& parallel, Elements& out);
     void CompileRepeat(const AST::NoteRepeatExpression& repeat, Elements& out);
     void CompileRepeatEach(const AST::NoteRepeatEachExpression& repeat, Elements& out);
+    class RunPositions;
     void CompileRun(const AST::PlainNoteRun& run, std::uint64_t times, Elements& out);
+    void CompileRecords(const AST::PlainNoteRun& run, std::uint32_t from, std::uint32_t to,
+                        RunPositions& positions, Elements& out);
+    void CompileRunText(const AST::PlainNoteRun& run, std::uint64_t times, Elements& out);
     void CompileGroupText(Parser::PlainNote& text, Elements& out);
+    static std::int64_t Clamp(std::uint64_t length);
+    void CheckTime(std::int64_t length, Message::SourceLocation location) const;
+    void PlaceRest(std::int64_t length, int sounding, Message::SourceLocation location,
+                   Elements& out);
+    void PlaceNote(std::int64_t length, const IR::Note& note, Message::SourceLocation location,
+                   Elements& out);
+    void Advance(std::int64_t length);
 
     std::uint32_t Ticks(const AST::SimpleDuration& duration) const;
     IR::Note MakeNote(const AST::NoteNumber& number, int velocity, int length);
@@ -64,6 +75,9 @@ class Phrase2IR : public Compiler::CompilerBase {
     void ReserveEvents(std::uint64_t count, Message::SourceLocation location);
     [[noreturn]] void Throw(Message::MessageID id, Message::SourceLocation location,
                             std::vector<std::string> args) const;
+    /// Throws the message with the limit as its one argument.
+    [[noreturn, gnu::cold, gnu::noinline]] void
+    ThrowLimit(Message::MessageID id, Message::SourceLocation location, std::int64_t limit) const;
 
     IR::Module& Module;
     std::deque<std::vector<AST::Attribute>> AttributeStack;

@@ -131,6 +131,9 @@ inline void StoreNode(ParserState& state, AST::Module& module, AST::Phrase&& phr
             state.Arena.Reset();
         }
     }
+    if (state.Records != nullptr) {
+        state.Records->Clear();
+    }
 }
 
 template <typename Rule> struct Action : nothing<Rule> {};
@@ -169,33 +172,54 @@ template <typename Node> struct BuildsNode : maybe_nothing {
     }
 };
 
-// Reads a group of plain notes at the cursor without building it, operands in parentheses of
-// such groups included where one more level of nesting is allowed, and adds it to the run of
-// such groups that ends the sequence, or starts one. A group the reader declines, or one that
-// takes the phrase past its limit, is left to the caller, which builds it and reports the note
-// one too many.
+// Reads groups of plain notes at the cursor without building them, operands in parentheses of
+// such groups included where one more level of nesting is allowed, and adds them to the run of
+// such groups that ends the sequence, or starts one; true when it read any. It stops before a
+// group it declines, or one that would take the phrase past its limit: the caller builds that
+// one and reports the note one too many.
 template <typename Input>
-bool KeepGroupAsText(Input& in, ParserState& state, AST::NoteSequence& node) {
+bool KeepGroupsAsText(Input& in, ParserState& state, AST::NoteSequence& node) {
+    const char* const begin = in.current();
     const auto& at = in.iterator();
-    PlainNote reader(at.data, in.end(), at.line, at.column - 1, state.Arena);
-    std::uint32_t notes = 0;
-    const std::size_t read = reader.SkipGroup(notes, state.Depth < MaxNestingDepth);
-    if (read == 0 || notes > state.NoteItemLimit - state.PhraseNoteItems) {
-        return false;
-    }
-    state.PhraseNoteItems += notes;
-    // A run at the end of the sequence ends where this group begins: nothing else has been
+    PlainNote reader(begin, in.end(), at.line, at.column - 1, state.Arena);
+    // A run at the end of the sequence ends where these groups begin: nothing else has been
     // read in between.
     auto* run = node.Notes.empty() ? nullptr : std::get_if<4>(&node.Notes.back());
+    AST::NoteRecords& records = *state.Records;
+    const std::size_t first = records.size();
+    const bool parentheses = state.Depth < MaxNestingDepth;
+    const char* const runBegin = run != nullptr ? run->Begin : begin;
+    std::uint32_t groups = 0;
+    std::uint32_t notes = 0;
+    for (;;) {
+        const PlainNote before = reader;
+        const std::size_t recorded = records.size();
+        std::uint32_t groupNotes = 0;
+        if (reader.RecordGroup(groupNotes, parentheses, records, runBegin) == 0 ||
+            groupNotes > state.NoteItemLimit - state.PhraseNoteItems) {
+            records.Truncate(recorded);
+            reader = before;
+            break;
+        }
+        state.PhraseNoteItems += groupNotes;
+        ++groups;
+        notes += groupNotes;
+    }
+    if (groups == 0) {
+        return false;
+    }
     if (run == nullptr) {
         run = &std::get<4>(node.Notes.emplace_back(std::in_place_index<4>));
-        run->Begin = at.data;
+        run->Begin = begin;
         run->End = in.end();
         run->Location = {at.line, at.column - 1};
+        run->Records = &records;
+        run->First = static_cast<std::uint32_t>(first);
     }
-    ++run->Groups;
+    run->Groups += groups;
     run->Notes += notes;
-    MoveInputTo(in, at.data + read, reader.CurrentLine(), reader.CurrentColumn());
+    run->Count += static_cast<std::uint32_t>(records.size() - first);
+    MoveInputTo(in, reader.Current(), reader.CurrentLine(), reader.CurrentColumn());
     return true;
 }
 
@@ -210,11 +234,11 @@ bool MatchGroups(Input& in, ParserState& state, AST::NoteSequence& node) {
             static_assert(std::is_base_of_v<plus<Group>, NoteSequence>);
             bool matched = false;
             for (;;) {
-                const auto& at = in.iterator();
-                if (state.PlainNotesAsText && KeepGroupAsText(in, state, node)) {
+                // The groups read as text stop before one that must be built.
+                if (state.PlainNotesAsText && KeepGroupsAsText(in, state, node)) {
                     matched = true;
-                    continue;
                 }
+                const auto& at = in.iterator();
                 PlainNote reader(at.data, in.end(), at.line, at.column - 1, state.Arena);
                 if (const std::size_t read = reader.ReadGroup(node.Notes)) {
                     for (const auto& operand : std::get<1>(node.Notes.back()).Sequences) {

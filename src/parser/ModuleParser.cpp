@@ -32,6 +32,10 @@ bool ModuleParser::Parse() {
     state.ResetArenaPerPhrase = static_cast<bool>(Sink);
     state.PlainNotesAsText = PlainNotesAsText && PlainNotesDirectly && Sink;
     state.NoteItemLimit = NoteItemLimit;
+    AST::NoteRecords records;
+    if (state.PlainNotesAsText) {
+        state.Records = &records;
+    }
     try {
         tao::pegtl::parse<Grammar::Module, Grammar::Action, Grammar::ErrorControl>(in, state,
                                                                                    module);

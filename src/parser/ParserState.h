@@ -35,6 +35,8 @@ struct ParserState {
     // Whether groups of plain notes are kept as the text they were read from: only where each
     // phrase is converted while the text is alive.
     bool PlainNotesAsText = false;
+    // Where the groups kept as text record their notes as they are read, for the converter.
+    AST::NoteRecords* Records = nullptr;
     // Whether the arena is reset once each phrase has been handed to the phrase sink; not when
     // the module keeps its phrases and their arena.
     bool ResetArenaPerPhrase = false;

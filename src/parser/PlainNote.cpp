@@ -70,7 +70,9 @@ std::optional<std::uint32_t> PlainNote::ReadUnsigned() {
 // Reading a note into a node and passing over it share one definition: with Build the parts
 // are written into the node, without it the node is null and only the text is checked, exactly
 // as strictly.
-template <bool Build> bool PlainNote::ReadSimpleDuration(AST::SimpleDuration* duration) {
+template <PlainNote::Mode M>
+bool PlainNote::ReadSimpleDuration(AST::SimpleDuration* duration, AST::NoteRecord* record) {
+    constexpr bool Build = M == Mode::Node;
     const AST::SourceLocation location = Here();
     const auto base = ReadUnsigned();
     if (!base) {
@@ -80,6 +82,9 @@ template <bool Build> bool PlainNote::ReadSimpleDuration(AST::SimpleDuration* du
         duration->Location = location;
         duration->Base.Location = location;
         duration->Base.Number = *base;
+    } else if constexpr (M == Mode::Record) {
+        record->Flags |= AST::NoteRecord::HasLength;
+        record->Length = *base;
     }
     if (At('.')) {
         if (DigitFollows()) {
@@ -93,6 +98,10 @@ template <bool Build> bool PlainNote::ReadSimpleDuration(AST::SimpleDuration* du
                 auto& modifier = std::get<0>(duration->Modifier.emplace(std::in_place_index<0>));
                 modifier.Location = at;
                 modifier.Number = *number;
+            } else if constexpr (M == Mode::Record) {
+                record->Flags |=
+                    *number <= 0xFFFF ? AST::NoteRecord::Divided : AST::NoteRecord::ReadAgain;
+                record->Modifier = static_cast<std::uint16_t>(*number);
             }
         } else {
             const AST::SourceLocation at = Here();
@@ -105,13 +114,19 @@ template <bool Build> bool PlainNote::ReadSimpleDuration(AST::SimpleDuration* du
                 auto& dots = std::get<1>(duration->Modifier.emplace(std::in_place_index<1>));
                 dots.Location = at;
                 dots.Count = count;
+            } else if constexpr (M == Mode::Record) {
+                record->Flags |=
+                    count <= 0xFFFF ? AST::NoteRecord::Dotted : AST::NoteRecord::ReadAgain;
+                record->Modifier = static_cast<std::uint16_t>(count);
             }
         }
     }
     return true;
 }
 
-template <bool Build> bool PlainNote::ReadDuration(AST::NoteAndDuration* node) {
+template <PlainNote::Mode M>
+bool PlainNote::ReadDuration(AST::NoteAndDuration* node, AST::NoteRecord* record) {
+    constexpr bool Build = M == Mode::Node;
     if (!SkipSeparators()) {
         return false;
     }
@@ -123,12 +138,15 @@ template <bool Build> bool PlainNote::ReadDuration(AST::NoteAndDuration* node) {
         return false;
     }
     if (At('(')) {
-        // A tied length: lengths with blanks between them, in parentheses.
+        // A tied length: lengths with blanks between them, in parentheses. A record does not
+        // hold them: the note is read again.
         AST::SimpleDurationSet* set = nullptr;
         if constexpr (Build) {
             set = &std::get<1>(node->Duration.emplace(std::in_place_index<1>));
             AST::UseArena(*set, *Arena);
             set->Location = Here();
+        } else if constexpr (M == Mode::Record) {
+            record->Flags |= AST::NoteRecord::ReadAgain;
         }
         ++Cursor;
         if (!SkipSeparators()) {
@@ -140,7 +158,8 @@ template <bool Build> bool PlainNote::ReadDuration(AST::NoteAndDuration* node) {
             if constexpr (Build) {
                 duration = &set->Durations.emplace_back();
             }
-            if (!ReadSimpleDuration<Build>(duration) || !SkipSeparators()) {
+            constexpr Mode Each = M == Mode::Record ? Mode::Skip : M;
+            if (!ReadSimpleDuration<Each>(duration, nullptr) || !SkipSeparators()) {
                 return false;
             }
             any = true;
@@ -157,7 +176,7 @@ template <bool Build> bool PlainNote::ReadDuration(AST::NoteAndDuration* node) {
         if constexpr (Build) {
             duration = &std::get<0>(node->Duration.emplace(std::in_place_index<0>));
         }
-        if (!ReadSimpleDuration<Build>(duration)) {
+        if (!ReadSimpleDuration<M>(duration, record)) {
             return false;
         }
     }
@@ -206,7 +225,20 @@ std::size_t PlainNote::ReadGroup(AST::NodeVector<AST::NoteSequenceItem>& items) 
 
 std::size_t PlainNote::SkipGroup(std::uint32_t& notes, bool parentheses) {
     const char* const begin = Cursor;
-    if (!SkipSeparators() || !SkipOperands(notes, parentheses)) {
+    if (!SkipSeparators() || !SkipOperands<Mode::Skip>(notes, parentheses, nullptr)) {
+        return 0;
+    }
+    return static_cast<std::size_t>(Cursor - begin);
+}
+
+std::size_t PlainNote::RecordGroup(std::uint32_t& notes, bool parentheses,
+                                   AST::NoteRecords& records, const char* runBegin) {
+    const char* const begin = Cursor;
+    if (!SkipSeparators()) {
+        return 0;
+    }
+    const Recording recording{&records, runBegin, Cursor, records.size()};
+    if (!SkipOperands<Mode::Record>(notes, parentheses, &recording)) {
         return 0;
     }
     return static_cast<std::size_t>(Cursor - begin);
@@ -214,15 +246,27 @@ std::size_t PlainNote::SkipGroup(std::uint32_t& notes, bool parentheses) {
 
 // The operands of a group, joined by "&", each read with the separators after it; in
 // parentheses, groups of notes, one or more, each ending before the next note or at ")".
-bool PlainNote::SkipOperands(std::uint32_t& notes, bool parentheses) {
+// Recording, each note of the group gets a record, the ones after the first joined to it,
+// until an operand in parentheses turns up: then one record stands for the whole group, to be
+// read again from the text, and the rest is only checked.
+template <PlainNote::Mode M>
+bool PlainNote::SkipOperands(std::uint32_t& notes, bool parentheses, const Recording* recording) {
+    bool first = true;
     for (;;) {
         if (parentheses && At('(')) {
+            if constexpr (M == Mode::Record) {
+                recording->Records->Truncate(recording->First);
+                AST::NoteRecord& group = recording->Records->Append();
+                group.Flags = AST::NoteRecord::GroupText;
+                group.Offset = static_cast<std::uint32_t>(recording->Group - recording->RunBegin);
+                return SkipOperands<Mode::Skip>(notes, parentheses, nullptr);
+            }
             ++Cursor;
             if (!SkipSeparators()) {
                 return false;
             }
             do {
-                if (!SkipOperands(notes, false)) {
+                if (!SkipOperands<Mode::Skip>(notes, false, nullptr)) {
                     return false;
                 }
             } while (!At(')'));
@@ -231,11 +275,23 @@ bool PlainNote::SkipOperands(std::uint32_t& notes, bool parentheses) {
                 return false;
             }
         } else {
-            if (!AtNoteStart() || Fill<false>(nullptr) == 0) {
+            if (!AtNoteStart()) {
+                return false;
+            }
+            AST::NoteRecord* record = nullptr;
+            if constexpr (M == Mode::Record) {
+                record = &recording->Records->Append();
+                record->Offset = static_cast<std::uint32_t>(Cursor - recording->RunBegin);
+                if (!first) {
+                    record->Flags = AST::NoteRecord::Joined;
+                }
+            }
+            if (Fill<M>(nullptr, record) == 0) {
                 return false;
             }
             ++notes;
         }
+        first = false;
         if (!At('&')) {
             return true;
         }
@@ -246,7 +302,9 @@ bool PlainNote::SkipOperands(std::uint32_t& notes, bool parentheses) {
     }
 }
 
-template <bool Build> std::size_t PlainNote::Fill(AST::NoteAndDuration* result) {
+template <PlainNote::Mode M>
+std::size_t PlainNote::Fill(AST::NoteAndDuration* result, AST::NoteRecord* record) {
+    constexpr bool Build = M == Mode::Node;
     // Every part is written straight into the node: building a part aside and copying it in
     // costs more than the reading itself.
     const char* const begin = Cursor;
@@ -261,8 +319,10 @@ template <bool Build> std::size_t PlainNote::Fill(AST::NoteAndDuration* result) 
         ++Cursor;
         if constexpr (Build) {
             result->Note.template emplace<0>().Location = location;
+        } else if constexpr (M == Mode::Record) {
+            record->Flags |= AST::NoteRecord::Rest;
         }
-        if (!ReadDuration<Build>(result)) {
+        if (!ReadDuration<M>(result, record)) {
             return 0;
         }
     } else if (FirstBytesOf<Grammar::NoteName>.Has(*Cursor)) {
@@ -272,6 +332,8 @@ template <bool Build> std::size_t PlainNote::Fill(AST::NoteAndDuration* result) 
             number->Location = location;
             number->Name.Name = *Cursor;
             number->Name.Location = location;
+        } else if constexpr (M == Mode::Record) {
+            record->Name = *Cursor;
         }
         ++Cursor;
         int minor = 0;
@@ -281,6 +343,11 @@ template <bool Build> std::size_t PlainNote::Fill(AST::NoteAndDuration* result) 
         }
         if constexpr (Build) {
             number->Name.Minor = minor;
+        } else if constexpr (M == Mode::Record) {
+            if (minor < -127 || minor > 127) {
+                record->Flags |= AST::NoteRecord::ReadAgain;
+            }
+            record->Minor = static_cast<std::int8_t>(minor);
         }
         const bool signedOctave = (At('+') || At('-')) && DigitFollows();
         if (signedOctave || AtDigit()) {
@@ -301,9 +368,13 @@ template <bool Build> std::size_t PlainNote::Fill(AST::NoteAndDuration* result) 
                 AST::NoteOctave& octave = number->Octave.emplace();
                 octave.Location = at;
                 octave.Value = *value;
+            } else if constexpr (M == Mode::Record) {
+                record->Flags |= *value >= -128 && *value <= 127 ? AST::NoteRecord::HasOctave
+                                                                 : AST::NoteRecord::ReadAgain;
+                record->Octave = static_cast<std::int8_t>(*value);
             }
         }
-        if (!ReadDuration<Build>(result)) {
+        if (!ReadDuration<M>(result, record)) {
             return 0;
         }
         if (At('!') || At('^') || At('~')) {
@@ -323,6 +394,13 @@ template <bool Build> std::size_t PlainNote::Fill(AST::NoteAndDuration* result) 
                 marks.Accent = accent;
                 marks.Staccato = staccato;
                 marks.Tenuto = tenuto;
+            } else if constexpr (M == Mode::Record) {
+                const int articulation = staccato - tenuto;
+                if (accent > 255 || articulation < -127 || articulation > 127) {
+                    record->Flags |= AST::NoteRecord::ReadAgain;
+                }
+                record->Accent = static_cast<std::uint8_t>(accent);
+                record->Articulation = static_cast<std::int8_t>(articulation);
             }
             if (!SkipSeparators()) {
                 return 0;
@@ -338,6 +416,6 @@ template <bool Build> std::size_t PlainNote::Fill(AST::NoteAndDuration* result) 
     return static_cast<std::size_t>(Cursor - begin);
 }
 
-std::size_t PlainNote::Fill(AST::NoteAndDuration& node) { return Fill<true>(&node); }
+std::size_t PlainNote::Fill(AST::NoteAndDuration& node) { return Fill<Mode::Node>(&node, nullptr); }
 
 } // namespace TONARC::Parser

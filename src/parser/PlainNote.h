@@ -46,6 +46,12 @@ class PlainNote {
     /// notes, which the rules read as that sequence.
     std::size_t SkipGroup(std::uint32_t& notes, bool parentheses);
 
+    /// Reads a group as SkipGroup does and appends its records: one per note, or one for the
+    /// whole group when an operand is in parentheses. Their offsets count from runBegin.
+    /// Returns 0 where SkipGroup would, with records appended that the caller drops.
+    std::size_t RecordGroup(std::uint32_t& notes, bool parentheses, AST::NoteRecords& records,
+                            const char* runBegin);
+
     /// The parts of a group read again, in the order the text has them, from text that
     /// SkipGroup has read: the separators before the group; an operand that opens "(" or a
     /// note; "&" before each further operand; ")" after the groups in parentheses. Each part
@@ -104,11 +110,24 @@ class PlainNote {
     /// Reads a number the way the numeric constant rule does; nothing when the rule would
     /// report it.
     std::optional<std::uint32_t> ReadUnsigned();
-    template <bool Build> bool ReadSimpleDuration(AST::SimpleDuration* duration);
-    template <bool Build> bool ReadDuration(AST::NoteAndDuration* node);
-    template <bool Build> std::size_t Fill(AST::NoteAndDuration* node);
+    /// Reading a note into a node, passing over it and recording it share one definition:
+    /// each mode reads exactly as strictly.
+    enum class Mode { Skip, Node, Record };
+    /// Where a group being recorded puts its records.
+    struct Recording {
+        AST::NoteRecords* Records;
+        const char* RunBegin;
+        /// Where the group begins after the separators before it, and its first record.
+        const char* Group;
+        std::size_t First;
+    };
+    template <Mode M>
+    bool ReadSimpleDuration(AST::SimpleDuration* duration, AST::NoteRecord* record);
+    template <Mode M> bool ReadDuration(AST::NoteAndDuration* node, AST::NoteRecord* record);
+    template <Mode M> std::size_t Fill(AST::NoteAndDuration* node, AST::NoteRecord* record);
     std::size_t Fill(AST::NoteAndDuration& node);
-    bool SkipOperands(std::uint32_t& notes, bool parentheses);
+    template <Mode M>
+    bool SkipOperands(std::uint32_t& notes, bool parentheses, const Recording* recording);
 
     const char* Cursor;
     const char* End;

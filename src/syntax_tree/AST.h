@@ -3,6 +3,7 @@
 #include "Box.h"
 #include "CompactString.h"
 #include "NodeArena.h"
+#include "NoteRecords.h"
 #include "OutOfLineVector.h"
 #include "diagnostics/SourceLocation.h"
 
@@ -244,6 +245,11 @@ struct PlainNoteRun {
     std::uint32_t Groups = 0;
     /// The notes and rests of all groups.
     std::uint32_t Notes = 0;
+    /// The groups as the parser read them, where it kept them: records First to First + Count
+    /// of Records, in the order of the text.
+    const NoteRecords* Records = nullptr;
+    std::uint32_t First = 0;
+    std::uint32_t Count = 0;
 };
 
 using NoteSequenceItem = std::variant<NoteAndDuration, ParallelNoteSequences,
