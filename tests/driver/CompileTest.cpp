@@ -173,6 +173,17 @@ TEST(CompileTest, NotesKeptAsTextCompileAsTheirTree) {
                       "  2 % (C D) (E F) & (G); }\nphrase Q { (C/1 D) & (E/0); }");
     sources.push_back("phrase P { (C/1 D E) & (F) 100 * (100 * (7 * R/1)) (G); }\n"
                       "phrase Q { C; }");
+    // Notes the parser's records do not hold, read again where they are converted; line feeds
+    // of every kind before a message, so that its line and column are counted as the parser
+    // counts them.
+    sources.push_back("phrase P { C11 D C-1 E C200 F C+4 G Cssssssssss" + std::string(200, 's') +
+                      " A/4.70000 B/4" + std::string(70000, '.') + " C" + std::string(300, '!') +
+                      " D" + std::string(200, '^') + " E" + std::string(200, '~') +
+                      " F/64.3 G/8.. A/7.5; }\nphrase Q { C; }");
+    sources.push_back("phrase P { C &\r\n D & (E F)\r\n\r\n G /* a\nb */ A\n // c\n B/1 C/0; }\n"
+                      "phrase Q { 2 % (C & D E & (F G) A/2.); 3 % C & D R/8 E; }");
+    sources.push_back("phrase P { C/1 D E\n F 100 * (100 * (7 * R/1))\n (G A) B; }\n"
+                      "phrase Q { C/1\n 2 % (R/1 R R) 60 * (100 * (100 * (R/1 R))) C; }");
     for (const int depth : {256, 257}) {
         sources.push_back("phrase P { " + std::string(depth - 1, '(') + "(C D) & (E)" +
                           std::string(depth - 1, ')') + "; }\nphrase Q { C; }");
