@@ -260,11 +260,15 @@ class Phrase2IR::RunPositions {
     explicit RunPositions(const AST::PlainNoteRun& run)
         : Scanned(run.Begin), Line(run.Location.Line), LineStart(run.Begin - run.Location.Column) {}
 
-    Message::SourceLocation At(const char* position) {
-        while (const void* lineFeed =
-                   std::memchr(Scanned, '\n', static_cast<std::size_t>(position - Scanned))) {
-            ++Line;
-            Scanned = LineStart = static_cast<const char*>(lineFeed) + 1;
+    /// Where the record at position begins, when a line feed lies before it since the last
+    /// record or not.
+    Message::SourceLocation At(const char* position, bool lineFed) {
+        if (lineFed) {
+            while (const void* lineFeed =
+                       std::memchr(Scanned, '\n', static_cast<std::size_t>(position - Scanned))) {
+                ++Line;
+                Scanned = LineStart = static_cast<const char*>(lineFeed) + 1;
+            }
         }
         Scanned = position;
         return {Line, static_cast<std::uint64_t>(position - LineStart)};
@@ -612,7 +616,8 @@ void Phrase2IR::CompileRecords(const AST::PlainNoteRun& run, std::uint32_t from,
             start = end;
         }
         const char* const text = run.Begin + record.Offset;
-        const SourceLocation location = positions.At(text);
+        const SourceLocation location =
+            positions.At(text, (record.Flags & AST::NoteRecord::LineFed) != 0);
         if ((record.Flags & AST::NoteRecord::GroupText) != 0) {
             Parser::PlainNote reader(text, run.End, location.Line, location.Column, Scratch);
             CompileGroupText(reader, out);
@@ -640,7 +645,7 @@ void Phrase2IR::CompileRecords(const AST::PlainNoteRun& run, std::uint32_t from,
         const std::int64_t clamped =
             Clamp(ticks ? *ticks : static_cast<std::uint64_t>(DefaultDuration));
         const int sounding = SoundingLength(clamped, record.Articulation);
-        if ((record.Flags & AST::NoteRecord::Rest) != 0) {
+        if (record.Name == 'R') {
             PlaceRest(clamped, sounding, location, out);
         } else {
             if ((record.Flags & AST::NoteRecord::HasOctave) != 0) {

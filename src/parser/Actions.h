@@ -189,13 +189,15 @@ bool KeepGroupsAsText(Input& in, ParserState& state, AST::NoteSequence& node) {
     const std::size_t first = records.size();
     const bool parentheses = state.Depth < MaxNestingDepth;
     const char* const runBegin = run != nullptr ? run->Begin : begin;
+    // A run taken up again may have line feeds before these groups that no record tells.
+    std::uint64_t lastLine = run != nullptr ? ~std::uint64_t{0} : at.line;
     std::uint32_t groups = 0;
     std::uint32_t notes = 0;
     for (;;) {
         const PlainNote before = reader;
         const std::size_t recorded = records.size();
         std::uint32_t groupNotes = 0;
-        if (reader.RecordGroup(groupNotes, parentheses, records, runBegin) == 0 ||
+        if (reader.RecordGroup(groupNotes, parentheses, records, runBegin, lastLine) == 0 ||
             groupNotes > state.NoteItemLimit - state.PhraseNoteItems) {
             records.Truncate(recorded);
             reader = before;

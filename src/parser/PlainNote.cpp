@@ -232,12 +232,13 @@ std::size_t PlainNote::SkipGroup(std::uint32_t& notes, bool parentheses) {
 }
 
 std::size_t PlainNote::RecordGroup(std::uint32_t& notes, bool parentheses,
-                                   AST::NoteRecords& records, const char* runBegin) {
+                                   AST::NoteRecords& records, const char* runBegin,
+                                   std::uint64_t& lastLine) {
     const char* const begin = Cursor;
     if (!SkipSeparators()) {
         return 0;
     }
-    const Recording recording{&records, runBegin, Cursor, records.size()};
+    const Recording recording{&records, runBegin, Cursor, records.size(), &lastLine};
     if (!SkipOperands<Mode::Record>(notes, parentheses, &recording)) {
         return 0;
     }
@@ -257,7 +258,7 @@ bool PlainNote::SkipOperands(std::uint32_t& notes, bool parentheses, const Recor
             if constexpr (M == Mode::Record) {
                 recording->Records->Truncate(recording->First);
                 AST::NoteRecord& group = recording->Records->Append();
-                group.Flags = AST::NoteRecord::GroupText;
+                group.Flags = AST::NoteRecord::GroupText | AST::NoteRecord::LineFed;
                 group.Offset = static_cast<std::uint32_t>(recording->Group - recording->RunBegin);
                 return SkipOperands<Mode::Skip>(notes, parentheses, nullptr);
             }
@@ -284,6 +285,10 @@ bool PlainNote::SkipOperands(std::uint32_t& notes, bool parentheses, const Recor
                 record->Offset = static_cast<std::uint32_t>(Cursor - recording->RunBegin);
                 if (!first) {
                     record->Flags = AST::NoteRecord::Joined;
+                }
+                if (Line != *recording->LastLine) {
+                    record->Flags |= AST::NoteRecord::LineFed;
+                    *recording->LastLine = Line;
                 }
             }
             if (Fill<M>(nullptr, record) == 0) {
@@ -320,7 +325,7 @@ std::size_t PlainNote::Fill(AST::NoteAndDuration* result, AST::NoteRecord* recor
         if constexpr (Build) {
             result->Note.template emplace<0>().Location = location;
         } else if constexpr (M == Mode::Record) {
-            record->Flags |= AST::NoteRecord::Rest;
+            record->Name = 'R';
         }
         if (!ReadDuration<M>(result, record)) {
             return 0;

@@ -47,10 +47,11 @@ class PlainNote {
     std::size_t SkipGroup(std::uint32_t& notes, bool parentheses);
 
     /// Reads a group as SkipGroup does and appends its records: one per note, or one for the
-    /// whole group when an operand is in parentheses. Their offsets count from runBegin.
+    /// whole group when an operand is in parentheses. Their offsets count from runBegin, and
+    /// lastLine is the line of the run's last record (or of its beginning), which it updates.
     /// Returns 0 where SkipGroup would, with records appended that the caller drops.
     std::size_t RecordGroup(std::uint32_t& notes, bool parentheses, AST::NoteRecords& records,
-                            const char* runBegin);
+                            const char* runBegin, std::uint64_t& lastLine);
 
     /// The parts of a group read again, in the order the text has them, from text that
     /// SkipGroup has read: the separators before the group; an operand that opens "(" or a
@@ -120,6 +121,8 @@ class PlainNote {
         /// Where the group begins after the separators before it, and its first record.
         const char* Group;
         std::size_t First;
+        /// The line of the last record of the run, which a record on another line tells.
+        std::uint64_t* LastLine;
     };
     template <Mode M>
     bool ReadSimpleDuration(AST::SimpleDuration* duration, AST::NoteRecord* record);

@@ -13,7 +13,9 @@ namespace TONARC::AST {
 /// parentheses, which one record stands for (GroupText).
 struct NoteRecord {
     enum Flag : std::uint8_t {
-        Rest = 1,
+        /// A line feed lies between the record before it in the run, or the run's beginning,
+        /// and this one (or may: it is never missing where one does).
+        LineFed = 1,
         /// Another operand of the group begun by the records before it: it starts with them.
         Joined = 2,
         HasOctave = 4,
@@ -32,7 +34,7 @@ struct NoteRecord {
     /// The length's divisor or its number of dots.
     std::uint16_t Modifier = 0;
     std::uint8_t Flags = 0;
-    /// The letter of a note.
+    /// The letter of a note, or R for a rest.
     char Name = 0;
     /// Sharps minus flats.
     std::int8_t Minor = 0;
