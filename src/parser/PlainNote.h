@@ -131,6 +131,7 @@ class PlainNote {
     std::size_t Fill(AST::NoteAndDuration& node);
     template <Mode M>
     bool SkipOperands(std::uint32_t& notes, bool parentheses, const Recording* recording);
+    bool RecordCommonNote(AST::NoteRecord& record);
 
     const char* Cursor;
     const char* End;
