@@ -223,6 +223,101 @@ std::size_t PlainNote::ReadGroup(AST::NodeVector<AST::NoteSequenceItem>& items) 
     }
 }
 
+// Most notes are written in a few short forms: a letter with a few accidentals and an octave
+// of one or two digits, or R, then "/" and a number of up to four digits, a few marks, and one
+// space or the end of the group. They are recorded in one pass over their bytes, with what
+// Fill would record; at anything else this reads nothing and Fill reads the note.
+// Neither marks nor a length can follow where a note ends.
+static_assert(!EndsNote.Has('!') && !EndsNote.Has('^') && !EndsNote.Has('~') && !EndsNote.Has('/'));
+
+inline bool PlainNote::RecordCommonNote(AST::NoteRecord& record) {
+    const char* p = Cursor;
+    const char* const end = End;
+    // At most this many bytes of a note are looked at, and one or two after them.
+    constexpr std::ptrdiff_t Longest = 24;
+    if (end - p < Longest) {
+        return false;
+    }
+    const char name = *p;
+    int minor = 0;
+    std::int8_t octave = 0;
+    std::uint8_t flags = 0;
+    std::uint32_t length = 0;
+    std::uint8_t accent = 0;
+    int articulation = 0;
+    if (name == 'R') {
+        ++p;
+    } else if (name >= 'A' && name <= 'G') {
+        ++p;
+        for (int i = 0; *p == 's' || *p == 'f'; ++i, ++p) {
+            if (i == 4) {
+                return false;
+            }
+            minor += *p == 's' ? 1 : -1;
+        }
+        if (IsDigit(*p)) {
+            if (*p == '0' && IsDigit(p[1])) {
+                return false;
+            }
+            octave = static_cast<std::int8_t>(*p++ - '0');
+            if (IsDigit(*p)) {
+                octave = static_cast<std::int8_t>(octave * 10 + (*p++ - '0'));
+                if (IsDigit(*p)) {
+                    return false;
+                }
+            }
+            flags |= AST::NoteRecord::HasOctave;
+        } else if (*p == '+' || *p == '-') {
+            return false;
+        }
+    } else {
+        return false;
+    }
+    if (*p == '/') {
+        ++p;
+        if (*p < '1' || *p > '9') {
+            return false;
+        }
+        for (int i = 0; IsDigit(*p); ++i, ++p) {
+            if (i == 4) {
+                return false;
+            }
+            length = length * 10 + static_cast<std::uint32_t>(*p - '0');
+        }
+        if (*p == '.') {
+            return false;
+        }
+        flags |= AST::NoteRecord::HasLength;
+    }
+    if (name != 'R') {
+        for (int i = 0; *p == '!' || *p == '^' || *p == '~'; ++i, ++p) {
+            if (i == 4) {
+                return false;
+            }
+            accent = static_cast<std::uint8_t>(accent + (*p == '!'));
+            articulation += (*p == '^') - (*p == '~');
+        }
+    }
+    // One space, then a byte that starts neither more separators nor more of the note.
+    if (*p == ' ' && p[1] > ' ' && p[1] != '/') {
+        ++p;
+    } else if (CanStartSeparator(*p)) {
+        return false;
+    }
+    if (!EndsNote.Has(*p)) {
+        return false;
+    }
+    record.Name = name;
+    record.Minor = static_cast<std::int8_t>(minor);
+    record.Octave = octave;
+    record.Flags |= flags;
+    record.Length = length;
+    record.Accent = accent;
+    record.Articulation = static_cast<std::int8_t>(articulation);
+    Cursor = p;
+    return true;
+}
+
 std::size_t PlainNote::SkipGroup(std::uint32_t& notes, bool parentheses) {
     const char* const begin = Cursor;
     if (!SkipSeparators() || !SkipOperands<Mode::Skip>(notes, parentheses, nullptr)) {
@@ -311,98 +406,6 @@ bool PlainNote::SkipOperands(std::uint32_t& notes, bool parentheses, const Recor
             return false;
         }
     }
-}
-
-// Most notes are written in a few short forms: a letter with a few accidentals and an octave
-// of one or two digits, or R, then "/" and a number of up to four digits, a few marks, and one
-// space or the end of the group. They are recorded in one pass over their bytes, with what
-// Fill would record; at anything else this reads nothing and Fill reads the note.
-bool PlainNote::RecordCommonNote(AST::NoteRecord& record) {
-    const char* p = Cursor;
-    const char* const end = End;
-    // At most this many bytes of a note are looked at, and one or two after them.
-    constexpr std::ptrdiff_t Longest = 24;
-    if (end - p < Longest) {
-        return false;
-    }
-    const char name = *p;
-    int minor = 0;
-    std::int8_t octave = 0;
-    std::uint8_t flags = 0;
-    std::uint32_t length = 0;
-    std::uint8_t accent = 0;
-    int articulation = 0;
-    if (name == 'R') {
-        ++p;
-    } else if (name >= 'A' && name <= 'G') {
-        ++p;
-        for (int i = 0; *p == 's' || *p == 'f'; ++i, ++p) {
-            if (i == 4) {
-                return false;
-            }
-            minor += *p == 's' ? 1 : -1;
-        }
-        if (IsDigit(*p)) {
-            if (*p == '0' && IsDigit(p[1])) {
-                return false;
-            }
-            octave = static_cast<std::int8_t>(*p++ - '0');
-            if (IsDigit(*p)) {
-                octave = static_cast<std::int8_t>(octave * 10 + (*p++ - '0'));
-                if (IsDigit(*p)) {
-                    return false;
-                }
-            }
-            flags |= AST::NoteRecord::HasOctave;
-        } else if (*p == '+' || *p == '-') {
-            return false;
-        }
-    } else {
-        return false;
-    }
-    if (*p == '/') {
-        ++p;
-        if (*p < '1' || *p > '9') {
-            return false;
-        }
-        for (int i = 0; IsDigit(*p); ++i, ++p) {
-            if (i == 4) {
-                return false;
-            }
-            length = length * 10 + static_cast<std::uint32_t>(*p - '0');
-        }
-        if (*p == '.') {
-            return false;
-        }
-        flags |= AST::NoteRecord::HasLength;
-    }
-    if (name != 'R') {
-        for (int i = 0; *p == '!' || *p == '^' || *p == '~'; ++i, ++p) {
-            if (i == 4) {
-                return false;
-            }
-            accent = static_cast<std::uint8_t>(accent + (*p == '!'));
-            articulation += (*p == '^') - (*p == '~');
-        }
-    }
-    // One space, then a byte that starts neither more separators nor more of the note.
-    if (*p == ' ' && p[1] > ' ' && p[1] != '/') {
-        ++p;
-    } else if (CanStartSeparator(*p)) {
-        return false;
-    }
-    if (!EndsNote.Has(*p) || *p == '!' || *p == '^' || *p == '~' || *p == '/') {
-        return false;
-    }
-    record.Name = name;
-    record.Minor = static_cast<std::int8_t>(minor);
-    record.Octave = octave;
-    record.Flags |= flags;
-    record.Length = length;
-    record.Accent = accent;
-    record.Articulation = static_cast<std::int8_t>(articulation);
-    Cursor = p;
-    return true;
 }
 
 template <PlainNote::Mode M>
