@@ -29,7 +29,7 @@ constexpr int MaxOctave = 10;
 constexpr int BaseVelocity = 72;
 constexpr int MaxVelocity = 127;
 constexpr int OffVelocity = 100;
-constexpr std::uint64_t MaxRepeatCount = 100;
+using IR::MaxRepeatCount;
 
 constexpr std::uint64_t Saturated = std::numeric_limits<std::uint64_t>::max();
 
@@ -59,6 +59,25 @@ template <typename Repeat> std::uint64_t CountRepeatEvents(const Repeat& repeat)
                : MultiplySaturated(repeat.Count, CountEvents(repeat.Sequences));
 }
 
+// The events the records from..to make once converted, as their nodes would.
+std::uint64_t CountRecordEvents(const AST::NoteRecords& records, std::size_t from, std::size_t to) {
+    std::uint64_t count = 0;
+    for (std::size_t i = from; i < to; i = AST::NextRecord(records, i)) {
+        const AST::NoteRecord& record = records[i];
+        std::uint64_t events = 1;
+        if (AST::HoldsRecords(record)) {
+            events = CountRecordEvents(records, i + 1, i + 1 + record.Length);
+            if (record.Name != '(') {
+                events = record.Modifier > MaxRepeatCount
+                             ? 0
+                             : MultiplySaturated(record.Modifier, events);
+            }
+        }
+        count = AddSaturated(count, events);
+    }
+    return count;
+}
+
 // The events an item makes once converted.
 std::uint64_t CountEvents(const AST::NoteSequenceItem& item) {
     return std::visit(
@@ -77,7 +96,9 @@ std::uint64_t CountEvents(const AST::NoteSequenceItem& item) {
             },
             [](const AST::NoteRepeatEachExpression& repeat) { return CountRepeatEvents(repeat); },
             [](const AST::NoteRepeatExpression& repeat) { return CountRepeatEvents(repeat); },
-            [](const AST::PlainNoteRun& run) -> std::uint64_t { return run.Notes; }},
+            [](const AST::PlainNoteRun& run) {
+                return CountRecordEvents(*run.Records, run.First, run.First + run.Count);
+            }},
         item);
 }
 
@@ -137,7 +158,8 @@ bool MakesNothing(const AST::NoteSequenceItem& item) {
             },
             [](const AST::NoteRepeatEachExpression& repeat) { return RepeatMakesNothing(repeat); },
             [](const AST::NoteRepeatExpression& repeat) { return RepeatMakesNothing(repeat); },
-            // Notes, and runs of them, always make something.
+            // Notes always make something, and so does every record of a run.
+            [](const AST::PlainNoteRun& run) { return run.Count == 0; },
             [](const auto&) { return false; }},
         item);
 }
@@ -464,33 +486,34 @@ void Phrase2IR::CompileNote(const AST::NoteAndDuration& note, Elements& out) {
 
 // A note's length as the time checks take it: far past the latest tick, any length is refused
 // alike.
-std::int64_t Phrase2IR::Clamp(std::uint64_t length) {
+[[gnu::always_inline]] inline std::int64_t Phrase2IR::Clamp(std::uint64_t length) {
     return static_cast<std::int64_t>(
         std::min<std::uint64_t>(length, static_cast<std::uint64_t>(MaxTime) + 1));
 }
 
-inline void Phrase2IR::CheckTime(std::int64_t length, SourceLocation location) const {
+[[gnu::always_inline]] inline void Phrase2IR::CheckTime(std::int64_t length,
+                                                        SourceLocation location) const {
     if (CurrentTime + length > MaxTime) {
         ThrowLimit(MessageID::TimeOutOfRange, location, MaxTime);
     }
 }
 
-void Phrase2IR::PlaceRest(std::int64_t length, int sounding, SourceLocation location,
-                          Elements& out) {
+[[gnu::always_inline]] inline void Phrase2IR::PlaceRest(std::int64_t length, int sounding,
+                                                        SourceLocation location, Elements& out) {
     CheckTime(length, location);
     ReserveEvents(1, location);
     out.PushRest(CurrentTime, sounding);
 }
 
-void Phrase2IR::PlaceNote(std::int64_t length, const IR::Note& note, SourceLocation location,
-                          Elements& out) {
+[[gnu::always_inline]] inline void Phrase2IR::PlaceNote(std::int64_t length, const IR::Note& note,
+                                                        SourceLocation location, Elements& out) {
     CheckTime(length, location);
     ReserveEvents(1, location);
     out.PushNote(CurrentTime, note);
 }
 
 // The next note inherits the length and starts after it.
-void Phrase2IR::Advance(std::int64_t length) {
+[[gnu::always_inline]] inline void Phrase2IR::Advance(std::int64_t length) {
     DefaultDuration = static_cast<int>(length);
     CurrentTime += DefaultDuration;
 }
@@ -546,6 +569,24 @@ void Phrase2IR::ConvertPasses(std::uint64_t times, const Elements& out, Pass&& p
     }
 }
 
+template <typename CountOperand>
+std::uint64_t Phrase2IR::CheckRepeat(std::uint64_t count, CountOperand&& operandEvents,
+                                     SourceLocation location) const {
+    if (count > MaxRepeatCount) {
+        Throw(MessageID::RepeatCountTooLarge, location,
+              {std::to_string(count), std::to_string(MaxRepeatCount)});
+    }
+    // Refuse a repeat that would take the module past the limit before unrolling any of it,
+    // counting the closing rests and block references still to come around it.
+    const std::uint64_t committed = AddSaturated(EventCount, Pending);
+    const std::uint64_t room = committed >= MaxEvents ? 0 : MaxEvents - committed;
+    const std::uint64_t events = count == 0 ? 0 : MultiplySaturated(count, operandEvents());
+    if (events > room) {
+        Throw(MessageID::TooManyEvents, location, {std::to_string(MaxEvents)});
+    }
+    return events;
+}
+
 // The first repeat of a block that outgrows the room made for it by the guess makes room for
 // the whole block at once: growing by doubling would hold up to three times the elements, and
 // repeats can make millions of them.
@@ -562,31 +603,29 @@ void Phrase2IR::MakeRoom(std::uint64_t count, Elements& out) {
     }
 }
 
-// Each group is read again from the text and converted part by part as the group the parser
-// would have built: its operands start together and the group lasts as long as the longest,
-// an operand in parentheses converts its groups one after another, and a group of one note
-// makes exactly what that note makes. No tree of the group is ever built, so a group of any
-// size costs only its elements; a note's tied lengths live in the scratch arena while it is
-// converted. The groups in parentheses are all notes, which always make something, so none is
-// passed over as a sequence in a repeat would pass over it. Each group is converted the given
-// number of times in a row, as a repeat converts each of its items, until a pass makes
-// nothing.
+// A run converts from the records the parser made of its groups, as the groups it read: the
+// operands of a group start together and the group lasts as long as the longest, a sequence
+// in parentheses converts its groups one after another, and repeats unroll their operands as
+// repeats of nodes do. No tree of the groups is ever built, so they cost only their elements.
+// The records that would make nothing were never made, so every pass of a repeat costs what
+// it makes. Each group is converted the given number of times in a row, as a repeat converts
+// each of its items, until a pass makes nothing.
 void Phrase2IR::CompileRun(const AST::PlainNoteRun& run, std::uint64_t times, Elements& out) {
-    if (run.Records == nullptr) {
-        CompileRunText(run, times, out);
-        return;
-    }
     RunPositions positions(run);
-    const std::uint32_t end = run.First + run.Count;
+    CompileGroups(run, run.First, run.First + run.Count, times, positions, out);
+}
+
+void Phrase2IR::CompileGroups(const AST::PlainNoteRun& run, std::uint32_t from, std::uint32_t to,
+                              std::uint64_t times, RunPositions& positions, Elements& out) {
     if (times == 1) {
-        CompileRecords(run, run.First, end, positions, out);
+        CompileRecords(run, from, to, positions, out);
         return;
     }
     const AST::NoteRecords& records = *run.Records;
-    for (std::uint32_t group = run.First; group < end;) {
-        std::uint32_t next = group + 1;
-        while (next < end && (records[next].Flags & AST::NoteRecord::Joined) != 0) {
-            ++next;
+    for (std::uint32_t group = from; group < to;) {
+        auto next = static_cast<std::uint32_t>(AST::NextRecord(records, group));
+        while (next < to && (records[next].Flags & AST::NoteRecord::Joined) != 0) {
+            next = static_cast<std::uint32_t>(AST::NextRecord(records, next));
         }
         const RunPositions start = positions;
         ConvertPasses(times, out, [&] {
@@ -599,111 +638,121 @@ void Phrase2IR::CompileRun(const AST::PlainNoteRun& run, std::uint64_t times, El
 
 // The groups of records from..to, each converted as the group the parser read: the records
 // joined to the one before start with it, and the group lasts as long as its longest operand.
-// A note whose record does not hold it, or whose record makes a message, is read again from the
-// text and converted as its node, which makes exactly that message.
 void Phrase2IR::CompileRecords(const AST::PlainNoteRun& run, std::uint32_t from, std::uint32_t to,
                                RunPositions& positions, Elements& out) {
     const AST::NoteRecords& records = *run.Records;
     int start = CurrentTime;
     int end = start;
-    for (std::uint32_t i = from; i < to; ++i) {
-        const AST::NoteRecord& record = records[i];
+    for (std::uint32_t i = from; i < to;) {
         end = std::max(end, CurrentTime);
-        if ((record.Flags & AST::NoteRecord::Joined) != 0) {
+        if ((records[i].Flags & AST::NoteRecord::Joined) != 0) {
             CurrentTime = start;
         } else {
             CurrentTime = end;
             start = end;
         }
-        const char* const text = run.Begin + record.Offset;
-        const SourceLocation location =
-            positions.At(text, (record.Flags & AST::NoteRecord::LineFed) != 0);
-        if ((record.Flags & AST::NoteRecord::GroupText) != 0) {
-            Parser::PlainNote reader(text, run.End, location.Line, location.Column, Scratch);
-            CompileGroupText(reader, out);
-            continue;
-        }
-        std::optional<std::uint32_t> ticks;
-        if ((record.Flags & AST::NoteRecord::HasLength) != 0) {
-            ticks = LengthTicks(record.Length, ModifierOf(record.Flags), record.Modifier);
-        }
-        const bool octaveInRange = (record.Flags & AST::NoteRecord::HasOctave) == 0 ||
-                                   (record.Octave >= 0 && record.Octave <= MaxOctave);
-        if ((record.Flags & AST::NoteRecord::ReadAgain) != 0 || !octaveInRange ||
-            ((record.Flags & AST::NoteRecord::HasLength) != 0 && !ticks)) {
-            Parser::PlainNote reader(text, run.End, location.Line, location.Column, Scratch);
-            {
-                AST::NoteAndDuration note;
-                if (reader.ReadNote(note) == 0) {
-                    throw std::logic_error("a run of plain notes does not read again");
-                }
-                CompileNote(note, out);
-            }
-            Scratch.Reset();
-            continue;
-        }
-        const std::int64_t clamped =
-            Clamp(ticks ? *ticks : static_cast<std::uint64_t>(DefaultDuration));
-        const int sounding = SoundingLength(clamped, record.Articulation);
-        if (record.Name == 'R') {
-            PlaceRest(clamped, sounding, location, out);
-        } else {
-            if ((record.Flags & AST::NoteRecord::HasOctave) != 0) {
-                CurrentOctave = record.Octave;
-            }
-            PlaceNote(clamped,
-                      IR::Note{MIDI::NoteNumber(record.Name, record.Minor, CurrentOctave),
-                               Velocity(record.Accent), sounding, OffVelocity, location},
-                      location, out);
-        }
-        Advance(clamped);
+        i = CompileRecord(run, i, positions, out);
     }
     CurrentTime = std::max(end, CurrentTime);
 }
 
-// Runs kept without records are read again from the text, group by group.
-void Phrase2IR::CompileRunText(const AST::PlainNoteRun& run, std::uint64_t times, Elements& out) {
-    Parser::PlainNote text(run.Begin, run.End, run.Location.Line, run.Location.Column, Scratch);
-    for (std::uint32_t group = 0; group < run.Groups; ++group) {
-        if (!text.SkipSeparatorsBefore()) {
-            throw std::logic_error("a run of plain notes does not read again");
-        }
-        const Parser::PlainNote start = text;
-        ConvertPasses(times, out, [&] {
-            text = start;
-            CompileGroupText(text, out);
-        });
+// Converts the node of the record at index and returns the index after it. A note whose record
+// does not hold it, or whose record makes a message, is read again from the text and converted
+// as its node, which makes exactly that message.
+[[gnu::always_inline]] inline std::uint32_t Phrase2IR::CompileRecord(const AST::PlainNoteRun& run,
+                                                                     std::uint32_t index,
+                                                                     RunPositions& positions,
+                                                                     Elements& out) {
+    const AST::NoteRecord& record = (*run.Records)[index];
+    const char* const text = run.Begin + record.Offset;
+    const SourceLocation location =
+        positions.At(text, (record.Flags & AST::NoteRecord::LineFed) != 0);
+    if (AST::HoldsRecords(record)) {
+        return CompileHolder(run, record, index, location, positions, out);
     }
+    std::optional<std::uint32_t> ticks;
+    if ((record.Flags & AST::NoteRecord::HasLength) != 0) {
+        ticks = LengthTicks(record.Length, ModifierOf(record.Flags), record.Modifier);
+    }
+    const bool octaveInRange = (record.Flags & AST::NoteRecord::HasOctave) == 0 ||
+                               (record.Octave >= 0 && record.Octave <= MaxOctave);
+    if ((record.Flags & AST::NoteRecord::ReadAgain) != 0 || !octaveInRange ||
+        ((record.Flags & AST::NoteRecord::HasLength) != 0 && !ticks)) {
+        CompileNoteText(run, text, location, out);
+        return index + 1;
+    }
+    const std::int64_t clamped =
+        Clamp(ticks ? *ticks : static_cast<std::uint64_t>(DefaultDuration));
+    const int sounding = SoundingLength(clamped, record.Articulation);
+    if (record.Name == 'R') {
+        PlaceRest(clamped, sounding, location, out);
+    } else {
+        if ((record.Flags & AST::NoteRecord::HasOctave) != 0) {
+            CurrentOctave = record.Octave;
+        }
+        PlaceNote(clamped,
+                  IR::Note{MIDI::NoteNumber(record.Name, record.Minor, CurrentOctave),
+                           Velocity(record.Accent), sounding, OffVelocity, location},
+                  location, out);
+    }
+    Advance(clamped);
+    return index + 1;
 }
 
-void Phrase2IR::CompileGroupText(Parser::PlainNote& text, Elements& out) {
-    const int start = CurrentTime;
-    int end = start;
-    do {
-        CurrentTime = start;
-        if (text.AtOpen()) {
-            text.Pass();
-            do {
-                CompileGroupText(text, out);
-            } while (!text.AtClose());
-            text.Pass();
-        } else {
-            {
-                AST::NoteAndDuration note;
-                if (text.ReadNote(note) == 0) {
-                    throw std::logic_error("a run of plain notes does not read again");
-                }
-                CompileNote(note, out);
-            }
-            Scratch.Reset();
+void Phrase2IR::CompileNoteText(const AST::PlainNoteRun& run, const char* text,
+                                SourceLocation location, Elements& out) {
+    Parser::PlainNote reader(text, run.End, location.Line, location.Column, Scratch);
+    {
+        AST::NoteAndDuration note;
+        if (reader.ReadNote(note) == 0) {
+            throw std::logic_error("a run of plain notes does not read again");
         }
-        end = std::max(end, CurrentTime);
-    } while (text.Join());
-    CurrentTime = end;
+        CompileNote(note, out);
+    }
+    Scratch.Reset();
+}
+
+// A sequence or a repeat, with the records it holds.
+std::uint32_t Phrase2IR::CompileHolder(const AST::PlainNoteRun& run, const AST::NoteRecord& record,
+                                       std::uint32_t index, SourceLocation location,
+                                       RunPositions& positions, Elements& out) {
+    const std::uint32_t first = index + 1;
+    const std::uint32_t last = first + record.Length;
+    if (record.Name == '(') {
+        CompileRecords(run, first, last, positions, out);
+    } else {
+        CompileRepeatRecords(run, record, location, first, last, positions, out);
+    }
+    return last;
+}
+
+// A repeat of records, checked and unrolled as a repeat of nodes: "*" converts its operand the
+// count of times, "%" each group of it (or the operand itself, when it is not in parentheses)
+// the count of times in a row.
+void Phrase2IR::CompileRepeatRecords(const AST::PlainNoteRun& run, const AST::NoteRecord& repeat,
+                                     SourceLocation location, std::uint32_t first,
+                                     std::uint32_t last, RunPositions& positions, Elements& out) {
+    const AST::NoteRecords& records = *run.Records;
+    const std::uint64_t count = repeat.Modifier;
+    MakeRoom(CheckRepeat(
+                 count, [&] { return CountRecordEvents(records, first, last); }, location),
+             out);
+    ++Repeating;
+    if (repeat.Name == '%' && records[first].Name == '(') {
+        const AST::NoteRecord& sequence = records[first];
+        positions.At(run.Begin + sequence.Offset, (sequence.Flags & AST::NoteRecord::LineFed) != 0);
+        CompileGroups(run, first + 1, last, count, positions, out);
+    } else {
+        CompileGroups(run, first, last, count, positions, out);
+    }
+    --Repeating;
 }
 
 void Phrase2IR::CompileRepeat(const AST::NoteRepeatExpression& repeat, Elements& out) {
-    MakeRoom(CheckRepeat(repeat.Count, repeat.Sequences, repeat.Location), out);
+    MakeRoom(
+        CheckRepeat(
+            repeat.Count, [&] { return CountOperandEvents(repeat.Sequences); }, repeat.Location),
+        out);
     ++Repeating;
     ConvertPasses(repeat.Count, out, [&] {
         for (const auto& sequence : repeat.Sequences) {
@@ -714,7 +763,10 @@ void Phrase2IR::CompileRepeat(const AST::NoteRepeatExpression& repeat, Elements&
 }
 
 void Phrase2IR::CompileRepeatEach(const AST::NoteRepeatEachExpression& repeat, Elements& out) {
-    MakeRoom(CheckRepeat(repeat.Count, repeat.Sequences, repeat.Location), out);
+    MakeRoom(
+        CheckRepeat(
+            repeat.Count, [&] { return CountOperandEvents(repeat.Sequences); }, repeat.Location),
+        out);
     ++Repeating;
     for (const auto& sequence : repeat.Sequences) {
         for (const auto& item : sequence.Notes) {
@@ -778,26 +830,8 @@ Phrase2IR::CountOperandEvents(const AST::NodeVector<AST::NoteSequence>& operand)
     return found->second;
 }
 
-std::uint64_t Phrase2IR::CheckRepeat(std::uint64_t count,
-                                     const AST::NodeVector<AST::NoteSequence>& operand,
-                                     SourceLocation location) const {
-    if (count > MaxRepeatCount) {
-        Throw(MessageID::RepeatCountTooLarge, location,
-              {std::to_string(count), std::to_string(MaxRepeatCount)});
-    }
-    // Refuse a repeat that would take the module past the limit before unrolling any of it,
-    // counting the closing rests and block references still to come around it.
-    const std::uint64_t committed = AddSaturated(EventCount, Pending);
-    const std::uint64_t room = committed >= MaxEvents ? 0 : MaxEvents - committed;
-    const std::uint64_t events =
-        count == 0 ? 0 : MultiplySaturated(count, CountOperandEvents(operand));
-    if (events > room) {
-        Throw(MessageID::TooManyEvents, location, {std::to_string(MaxEvents)});
-    }
-    return events;
-}
-
-void Phrase2IR::ReserveEvents(std::uint64_t count, SourceLocation location) {
+[[gnu::always_inline]] inline void Phrase2IR::ReserveEvents(std::uint64_t count,
+                                                            SourceLocation location) {
     if (count > MaxEvents - EventCount) {
         ThrowLimit(MessageID::TooManyEvents, location, MaxEvents);
     }

@@ -51,10 +51,20 @@ class Phrase2IR : public Compiler::CompilerBase {
     void CompileRepeatEach(const AST::NoteRepeatEachExpression& repeat, Elements& out);
     class RunPositions;
     void CompileRun(const AST::PlainNoteRun& run, std::uint64_t times, Elements& out);
+    void CompileGroups(const AST::PlainNoteRun& run, std::uint32_t from, std::uint32_t to,
+                       std::uint64_t times, RunPositions& positions, Elements& out);
     void CompileRecords(const AST::PlainNoteRun& run, std::uint32_t from, std::uint32_t to,
                         RunPositions& positions, Elements& out);
-    void CompileRunText(const AST::PlainNoteRun& run, std::uint64_t times, Elements& out);
-    void CompileGroupText(Parser::PlainNote& text, Elements& out);
+    std::uint32_t CompileRecord(const AST::PlainNoteRun& run, std::uint32_t index,
+                                RunPositions& positions, Elements& out);
+    void CompileNoteText(const AST::PlainNoteRun& run, const char* text,
+                         Message::SourceLocation location, Elements& out);
+    std::uint32_t CompileHolder(const AST::PlainNoteRun& run, const AST::NoteRecord& record,
+                                std::uint32_t index, Message::SourceLocation location,
+                                RunPositions& positions, Elements& out);
+    void CompileRepeatRecords(const AST::PlainNoteRun& run, const AST::NoteRecord& repeat,
+                              Message::SourceLocation location, std::uint32_t first,
+                              std::uint32_t last, RunPositions& positions, Elements& out);
     static std::int64_t Clamp(std::uint64_t length);
     void CheckTime(std::int64_t length, Message::SourceLocation location) const;
     void PlaceRest(std::int64_t length, int sounding, Message::SourceLocation location,
@@ -65,9 +75,10 @@ class Phrase2IR : public Compiler::CompilerBase {
 
     std::uint32_t Ticks(const AST::SimpleDuration& duration) const;
     IR::Note MakeNote(const AST::NoteNumber& number, int velocity, int length);
-    /// Returns the number of elements the repeat makes; throws messages 13 and 69.
-    std::uint64_t CheckRepeat(std::uint64_t count,
-                              const AST::NodeVector<AST::NoteSequence>& operand,
+    /// Returns the number of elements the repeat makes, of an operand that makes the number
+    /// operandEvents() gives once; throws messages 13 and 69.
+    template <typename CountOperand>
+    std::uint64_t CheckRepeat(std::uint64_t count, CountOperand&& operandEvents,
                               Message::SourceLocation location) const;
     void MakeRoom(std::uint64_t count, Elements& out);
     std::uint64_t CountOperandEvents(const AST::NodeVector<AST::NoteSequence>& operand) const;

@@ -10,6 +10,8 @@ inline constexpr std::int64_t MaxTime = 2147483647;
 /// The most events one module may hold in all its blocks, and the most MIDI events one
 /// compilation places, so that a runaway repeat stops before memory runs out.
 inline constexpr std::uint64_t MaxEvents = 16777216;
+/// The most passes a repeat may make.
+inline constexpr std::uint64_t MaxRepeatCount = 100;
 /// Track blocks a composition may number: 0 to 15.
 inline constexpr std::uint32_t SourceTrackCount = 16;
 /// Tracks the placement of events can fill, numbered 0 to 255: more than a composition can

@@ -172,9 +172,9 @@ template <typename Node> struct BuildsNode : maybe_nothing {
     }
 };
 
-// Reads groups of plain notes at the cursor without building them, operands in parentheses of
-// such groups included where one more level of nesting is allowed, and adds them to the run of
-// such groups that ends the sequence, or starts one; true when it read any. It stops before a
+// Reads groups of plain notes at the cursor without building them - operands in parentheses and
+// repeats of such notes and groups included - and adds them to the run of such groups that
+// ends the sequence, or starts one; true when it read any. It stops before a
 // group it declines, or one that would take the phrase past its limit: the caller builds that
 // one and reports the note one too many.
 template <typename Input>
@@ -187,7 +187,6 @@ bool KeepGroupsAsText(Input& in, ParserState& state, AST::NoteSequence& node) {
     auto* run = node.Notes.empty() ? nullptr : std::get_if<4>(&node.Notes.back());
     AST::NoteRecords& records = *state.Records;
     const std::size_t first = records.size();
-    const bool parentheses = state.Depth < MaxNestingDepth;
     const char* const runBegin = run != nullptr ? run->Begin : begin;
     // A run taken up again may have line feeds before these groups that no record tells.
     std::uint64_t lastLine = run != nullptr ? ~std::uint64_t{0} : at.line;
@@ -196,10 +195,12 @@ bool KeepGroupsAsText(Input& in, ParserState& state, AST::NoteSequence& node) {
     for (;;) {
         const PlainNote before = reader;
         const std::size_t recorded = records.size();
+        const std::uint64_t line = lastLine;
         std::uint32_t groupNotes = 0;
-        if (reader.RecordGroup(groupNotes, parentheses, records, runBegin, lastLine) == 0 ||
+        if (reader.RecordGroup(groupNotes, state.Depth, records, runBegin, lastLine) == 0 ||
             groupNotes > state.NoteItemLimit - state.PhraseNoteItems) {
             records.Truncate(recorded);
+            lastLine = line;
             reader = before;
             break;
         }

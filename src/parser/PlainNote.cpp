@@ -2,6 +2,8 @@
 
 #include "FirstBytes.h"
 #include "NoteSequenceGrammar.h"
+#include "ParserState.h"
+#include "ir/Limits.h"
 
 namespace TONARC::Parser {
 
@@ -230,7 +232,7 @@ std::size_t PlainNote::ReadGroup(AST::NodeVector<AST::NoteSequenceItem>& items) 
 // Neither marks nor a length can follow where a note ends.
 static_assert(!EndsNote.Has('!') && !EndsNote.Has('^') && !EndsNote.Has('~') && !EndsNote.Has('/'));
 
-inline bool PlainNote::RecordCommonNote(AST::NoteRecord& record) {
+[[gnu::always_inline]] inline bool PlainNote::RecordCommonNote(AST::NoteRecord& record) {
     const char* p = Cursor;
     const char* const end = End;
     // At most this many bytes of a note are looked at, and one or two after them.
@@ -320,21 +322,7 @@ inline bool PlainNote::RecordCommonNote(AST::NoteRecord& record) {
 
 std::size_t PlainNote::SkipGroup(std::uint32_t& notes, bool parentheses) {
     const char* const begin = Cursor;
-    if (!SkipSeparators() || !SkipOperands<Mode::Skip>(notes, parentheses, nullptr)) {
-        return 0;
-    }
-    return static_cast<std::size_t>(Cursor - begin);
-}
-
-std::size_t PlainNote::RecordGroup(std::uint32_t& notes, bool parentheses,
-                                   AST::NoteRecords& records, const char* runBegin,
-                                   std::uint64_t& lastLine) {
-    const char* const begin = Cursor;
-    if (!SkipSeparators()) {
-        return 0;
-    }
-    const Recording recording{&records, runBegin, Cursor, records.size(), &lastLine};
-    if (!SkipOperands<Mode::Record>(notes, parentheses, &recording)) {
+    if (!SkipSeparators() || !SkipOperands(notes, parentheses)) {
         return 0;
     }
     return static_cast<std::size_t>(Cursor - begin);
@@ -342,27 +330,15 @@ std::size_t PlainNote::RecordGroup(std::uint32_t& notes, bool parentheses,
 
 // The operands of a group, joined by "&", each read with the separators after it; in
 // parentheses, groups of notes, one or more, each ending before the next note or at ")".
-// Recording, each note of the group gets a record, the ones after the first joined to it,
-// until an operand in parentheses turns up: then one record stands for the whole group, to be
-// read again from the text, and the rest is only checked.
-template <PlainNote::Mode M>
-bool PlainNote::SkipOperands(std::uint32_t& notes, bool parentheses, const Recording* recording) {
-    bool first = true;
+bool PlainNote::SkipOperands(std::uint32_t& notes, bool parentheses) {
     for (;;) {
         if (parentheses && At('(')) {
-            if constexpr (M == Mode::Record) {
-                recording->Records->Truncate(recording->First);
-                AST::NoteRecord& group = recording->Records->Append();
-                group.Flags = AST::NoteRecord::GroupText | AST::NoteRecord::LineFed;
-                group.Offset = static_cast<std::uint32_t>(recording->Group - recording->RunBegin);
-                return SkipOperands<Mode::Skip>(notes, parentheses, nullptr);
-            }
             ++Cursor;
             if (!SkipSeparators()) {
                 return false;
             }
             do {
-                if (!SkipOperands<Mode::Skip>(notes, false, nullptr)) {
+                if (!SkipOperands(notes, false)) {
                     return false;
                 }
             } while (!At(')'));
@@ -371,33 +347,11 @@ bool PlainNote::SkipOperands(std::uint32_t& notes, bool parentheses, const Recor
                 return false;
             }
         } else {
-            if (!AtNoteStart()) {
-                return false;
-            }
-            AST::NoteRecord* record = nullptr;
-            if constexpr (M == Mode::Record) {
-                record = &recording->Records->Append();
-                record->Offset = static_cast<std::uint32_t>(Cursor - recording->RunBegin);
-                if (!first) {
-                    record->Flags = AST::NoteRecord::Joined;
-                }
-                if (Line != *recording->LastLine) {
-                    record->Flags |= AST::NoteRecord::LineFed;
-                    *recording->LastLine = Line;
-                }
-            }
-            bool read = false;
-            if constexpr (M == Mode::Record) {
-                read = RecordCommonNote(*record) || Fill<M>(nullptr, record) != 0;
-            } else {
-                read = Fill<M>(nullptr, record) != 0;
-            }
-            if (!read) {
+            if (!AtNoteStart() || Fill<Mode::Skip>(nullptr, nullptr) == 0) {
                 return false;
             }
             ++notes;
         }
-        first = false;
         if (!At('&')) {
             return true;
         }
@@ -406,6 +360,174 @@ bool PlainNote::SkipOperands(std::uint32_t& notes, bool parentheses, const Recor
             return false;
         }
     }
+}
+
+char PlainNote::ReadRepeat(std::uint64_t& count) {
+    // Counts of up to three digits; the rules read and report any other.
+    if (*Cursor == '0' && DigitFollows()) {
+        return 0;
+    }
+    count = 0;
+    for (int digits = 0; AtDigit(); ++digits, ++Cursor) {
+        if (digits == 3) {
+            return 0;
+        }
+        count = count * 10 + static_cast<std::uint64_t>(*Cursor - '0');
+    }
+    if (!SkipSeparators() || !(At('*') || At('%'))) {
+        return 0;
+    }
+    const char kind = *Cursor;
+    return Pass() ? kind : 0;
+}
+
+std::size_t PlainNote::RecordGroup(std::uint32_t& notes, unsigned depth, AST::NoteRecords& records,
+                                   const char* runBegin, std::uint64_t& lastLine) {
+    const char* const begin = Cursor;
+    if (!SkipSeparators()) {
+        return 0;
+    }
+    std::uint8_t joins = 0;
+    const Recording recording{&records, runBegin, &lastLine, &notes, &joins};
+    // Most groups are one note.
+    bool first = true;
+    if (AtNoteStart()) {
+        if (!RecordNote(recording)) {
+            return 0;
+        }
+        if (!At('&')) {
+            return static_cast<std::size_t>(Cursor - begin);
+        }
+        if (!Pass()) {
+            return 0;
+        }
+        first = false;
+    }
+    if (!RecordOperands(recording, depth, first)) {
+        return 0;
+    }
+    return static_cast<std::size_t>(Cursor - begin);
+}
+
+[[gnu::always_inline]] inline AST::NoteRecord&
+PlainNote::StartRecord(const Recording& recording, const char* at, std::uint64_t line) {
+    AST::NoteRecord& record = recording.Records->Append();
+    record.Offset = static_cast<std::uint32_t>(at - recording.RunBegin);
+    record.Flags = *recording.Joins;
+    *recording.Joins = 0;
+    if (line != *recording.LastLine) {
+        record.Flags |= AST::NoteRecord::LineFed;
+        *recording.LastLine = line;
+    }
+    return record;
+}
+
+void PlainNote::EndRecord(const Recording& recording, std::size_t index, std::uint64_t line,
+                          bool makesNothing) {
+    if (makesNothing) {
+        recording.Records->Truncate(index);
+        *recording.LastLine = line;
+        return;
+    }
+    AST::NoteRecord& record = (*recording.Records)[index];
+    record.Length = static_cast<std::uint32_t>(recording.Records->size() - index - 1);
+}
+
+// The operands of a group, joined by "&", each read with the separators after it, from the
+// first one or from a later one. The first record of each operand after the first is joined to
+// the ones before; an operand that makes nothing has none.
+bool PlainNote::RecordOperands(const Recording& recording, unsigned depth, bool first) {
+    for (;;) {
+        const std::size_t operand = recording.Records->size();
+        *recording.Joins = first ? 0 : AST::NoteRecord::Joined;
+        bool read = false;
+        if (AtNoteStart()) {
+            read = RecordNote(recording);
+        } else if (At('(')) {
+            read = RecordParenthesized(recording, depth);
+        } else {
+            read = AtDigit() && RecordRepeat(recording, depth, true);
+        }
+        if (!read) {
+            return false;
+        }
+        first = first && recording.Records->size() == operand;
+        if (!At('&')) {
+            return true;
+        }
+        ++Cursor;
+        if (!SkipSeparators()) {
+            return false;
+        }
+    }
+}
+
+[[gnu::always_inline]] inline bool PlainNote::RecordNote(const Recording& recording) {
+    AST::NoteRecord& record = StartRecord(recording, Cursor, Line);
+    if (!RecordCommonNote(record) && Fill<Mode::Record>(nullptr, &record) == 0) {
+        return false;
+    }
+    ++*recording.Notes;
+    return true;
+}
+
+// "(", groups one after another, ")", each read with the separators after it.
+bool PlainNote::RecordParenthesized(const Recording& recording, unsigned depth) {
+    if (depth >= MaxNestingDepth) {
+        return false;
+    }
+    const std::uint64_t line = *recording.LastLine;
+    const std::size_t index = recording.Records->size();
+    AST::NoteRecord& sequence = StartRecord(recording, Cursor, Line);
+    sequence.Name = '(';
+    sequence.Flags |= AST::NoteRecord::Holds;
+    if (!Pass()) {
+        return false;
+    }
+    do {
+        if (!RecordOperands(recording, depth + 1, true)) {
+            return false;
+        }
+    } while (!At(')'));
+    if (!Pass()) {
+        return false;
+    }
+    EndRecord(recording, index, line, recording.Records->size() == index + 1);
+    return true;
+}
+
+// A count, "*" or "%" and the operand: a sequence in parentheses or a note, and after "%" also
+// a repeat with "*". The operand is one level deeper.
+bool PlainNote::RecordRepeat(const Recording& recording, unsigned depth, bool each) {
+    const char* const at = Cursor;
+    const std::uint64_t atLine = Line;
+    std::uint64_t count = 0;
+    const char kind = ReadRepeat(count);
+    if (kind == 0 || (kind == '%' && !each) || depth >= MaxNestingDepth) {
+        return false;
+    }
+    const std::uint64_t line = *recording.LastLine;
+    const std::size_t index = recording.Records->size();
+    AST::NoteRecord& record = StartRecord(recording, at, atLine);
+    record.Name = kind;
+    record.Flags |= AST::NoteRecord::Holds;
+    record.Modifier = static_cast<std::uint16_t>(count);
+    bool read = false;
+    if (At('(')) {
+        read = RecordParenthesized(recording, depth + 1);
+    } else if (AtDigit()) {
+        read = kind == '%' && RecordRepeat(recording, depth + 1, false);
+    } else {
+        read = AtNoteStart() && RecordNote(recording);
+    }
+    if (!read) {
+        return false;
+    }
+    // A repeat of zero times is not looked into; one of nothing makes nothing unless its
+    // count is refused.
+    const bool empty = recording.Records->size() == index + 1;
+    EndRecord(recording, index, line, count == 0 || (empty && count <= IR::MaxRepeatCount));
+    return true;
 }
 
 template <PlainNote::Mode M>

@@ -46,11 +46,13 @@ class PlainNote {
     /// notes, which the rules read as that sequence.
     std::size_t SkipGroup(std::uint32_t& notes, bool parentheses);
 
-    /// Reads a group as SkipGroup does and appends its records: one per note, or one for the
-    /// whole group when an operand is in parentheses. Their offsets count from runBegin, and
-    /// lastLine is the line of the run's last record (or of its beginning), which it updates.
-    /// Returns 0 where SkipGroup would, with records appended that the caller drops.
-    std::size_t RecordGroup(std::uint32_t& notes, bool parentheses, AST::NoteRecords& records,
+    /// Reads the separators before a group and the group, its operands being plain notes,
+    /// sequences in parentheses of such groups and repeats of these, nested no deeper than the
+    /// nesting limit allows from depth; appends its records and adds its notes and rests to
+    /// notes. Their offsets count from runBegin, and lastLine is the line of the run's last
+    /// record (or of its beginning), which it updates. Returns the number of bytes read, or 0
+    /// where the rules must read the group, with records appended that the caller drops.
+    std::size_t RecordGroup(std::uint32_t& notes, unsigned depth, AST::NoteRecords& records,
                             const char* runBegin, std::uint64_t& lastLine);
 
     /// The parts of a group read again, in the order the text has them, from text that
@@ -67,6 +69,10 @@ class PlainNote {
     }
     /// Passes over "&" and the separators after it when the cursor is at one.
     bool Join() { return At('&') && Pass(); }
+    /// Reads a repeat's count and its "*" or "%", with the separators after each, where the
+    /// cursor is at a digit; the operator, or 0 where there is none.
+    char ReadRepeat(std::uint64_t& count);
+    bool AtDigit() const { return Cursor != End && IsDigit(*Cursor); }
     /// Fills the node, which holds nothing but its location, with the note at the cursor and
     /// returns the number of bytes read; 0 where the rules must read it.
     std::size_t ReadNote(AST::NoteAndDuration& node) { return Fill(node); }
@@ -87,7 +93,6 @@ class PlainNote {
         return {Line, static_cast<std::uint64_t>(Cursor - LineStart)};
     }
     bool At(char c) const { return Cursor != End && *Cursor == c; }
-    bool AtDigit() const { return Cursor != End && IsDigit(*Cursor); }
     bool DigitFollows() const { return Cursor + 1 < End && IsDigit(Cursor[1]); }
     bool AtNoteStart() const;
     /// Skips separators as the rules do: blanks, line comments and block comments; false at a
@@ -118,20 +123,28 @@ class PlainNote {
     struct Recording {
         AST::NoteRecords* Records;
         const char* RunBegin;
-        /// Where the group begins after the separators before it, and its first record.
-        const char* Group;
-        std::size_t First;
         /// The line of the last record of the run, which a record on another line tells.
         std::uint64_t* LastLine;
+        std::uint32_t* Notes;
+        /// Joined for the next record made, when it begins an operand after the first.
+        std::uint8_t* Joins;
     };
     template <Mode M>
     bool ReadSimpleDuration(AST::SimpleDuration* duration, AST::NoteRecord* record);
     template <Mode M> bool ReadDuration(AST::NoteAndDuration* node, AST::NoteRecord* record);
     template <Mode M> std::size_t Fill(AST::NoteAndDuration* node, AST::NoteRecord* record);
     std::size_t Fill(AST::NoteAndDuration& node);
-    template <Mode M>
-    bool SkipOperands(std::uint32_t& notes, bool parentheses, const Recording* recording);
+    bool SkipOperands(std::uint32_t& notes, bool parentheses);
     bool RecordCommonNote(AST::NoteRecord& record);
+    AST::NoteRecord& StartRecord(const Recording& recording, const char* at, std::uint64_t line);
+    /// Drops the records from index on, the one there holding the rest, when they make
+    /// nothing; the last record's line is then line again.
+    void EndRecord(const Recording& recording, std::size_t index, std::uint64_t line,
+                   bool makesNothing);
+    bool RecordOperands(const Recording& recording, unsigned depth, bool first);
+    bool RecordNote(const Recording& recording);
+    bool RecordParenthesized(const Recording& recording, unsigned depth);
+    bool RecordRepeat(const Recording& recording, unsigned depth, bool each);
 
     const char* Cursor;
     const char* End;

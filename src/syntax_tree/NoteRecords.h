@@ -7,10 +7,12 @@
 
 namespace TONARC::AST {
 
-/// A plain note or rest as the parser read it, so that the converter need not read its text
-/// again: its place in the text, its name, octave, length and marks. A note whose parts do not
-/// fit here is read again from the text (ReadAgain), and so is a group with an operand in
-/// parentheses, which one record stands for (GroupText).
+/// A note or rest as the parser read it, so that the converter need not read its text again:
+/// its place in the text, its name, octave, length and marks; a note whose parts do not fit
+/// here is read again from the text (ReadAgain). A repeat ("*" or "%" as its Name, its count
+/// in Modifier) or a sequence in parentheses ("(") is a record followed by the records of its
+/// operand, Length of them. A repeat of nothing, or of zero times, makes nothing and reports
+/// nothing, and has no records.
 struct NoteRecord {
     enum Flag : std::uint8_t {
         /// A line feed lies between the record before it in the run, or the run's beginning,
@@ -24,17 +26,17 @@ struct NoteRecord {
         Divided = 16,
         Dotted = 32,
         ReadAgain = 64,
-        GroupText = 128,
+        /// A repeat or a sequence, followed by the records it holds.
+        Holds = 128,
     };
-    /// Where the note begins, or the group after the separators before it, in bytes from the
-    /// beginning of its run.
+    /// Where the note, the repeat's count or the "(" is, in bytes from the beginning of its run.
     std::uint32_t Offset = 0;
-    /// The length's number.
+    /// The length's number; for a repeat or a sequence, the number of records of its operand.
     std::uint32_t Length = 0;
-    /// The length's divisor or its number of dots.
+    /// The length's divisor or its number of dots; a repeat's count.
     std::uint16_t Modifier = 0;
     std::uint8_t Flags = 0;
-    /// The letter of a note, or R for a rest.
+    /// The letter of a note, R for a rest, "*" or "%" for a repeat, "(" for a sequence.
     char Name = 0;
     /// Sharps minus flats.
     std::int8_t Minor = 0;
@@ -46,6 +48,17 @@ struct NoteRecord {
     std::int8_t Articulation = 0;
 };
 static_assert(sizeof(NoteRecord) == 16);
+
+/// Whether the record holds others after it: a repeat or a sequence.
+inline bool HoldsRecords(const NoteRecord& record) {
+    return (record.Flags & NoteRecord::Holds) != 0;
+}
+
+/// The record after the one at index and all it holds.
+template <typename Records> std::size_t NextRecord(const Records& records, std::size_t index) {
+    const NoteRecord& record = records[index];
+    return index + 1 + (HoldsRecords(record) ? record.Length : 0);
+}
 
 /// The records of the notes of one phrase, in the order they were read: appended one by one,
 /// never moved, so that a run refers to its records by their numbers.

@@ -184,6 +184,32 @@ TEST(CompileTest, NotesKeptAsTextCompileAsTheirTree) {
                       "phrase Q { 2 % (C & D E & (F G) A/2.); 3 % C & D R/8 E; }");
     sources.push_back("phrase P { C/1 D E\n F 100 * (100 * (7 * R/1))\n (G A) B; }\n"
                       "phrase Q { C/1\n 2 % (R/1 R R) 60 * (100 * (100 * (R/1 R))) C; }");
+    // Repeats read with the notes: zero times and of nothing, made nothing of; counts past the
+    // limit; every kind of operand; line feeds and comments around the parts; forms the rules
+    // read or refuse themselves.
+    sources.push_back(
+        "phrase P { 0*C & D E & 0*F (0*C) G 2*(0*C) A 2*(0 % (C D)) & B C/2 0*D & E F;\n"
+        "  2 % (C D & E) F 3 % 2 * (C D) 2 % 3 * C/8 5 * (2 * (C) D/4.) R; }\n"
+        "phrase Q { 2 /* x */ *\n C 2\n%\n(D\n E) 2*C/(4 8) 3*(C5 D); }");
+    sources.push_back("phrase P { 2 * (C\n D) 3 * (C11 D)\n 2 % (E F/0); }\nphrase Q { C; }");
+    sources.push_back("phrase P { 101 * (0 * C); }\nphrase Q { C; }");
+    sources.push_back("phrase P { C 200 * D; }\nphrase Q { C; }");
+    sources.push_back("phrase P { 1000 * C; }\nphrase Q { C; }");
+    sources.push_back("phrase P { 02 * C; }\nphrase Q { C; }");
+    sources.push_back("phrase P { 2 C; }\nphrase Q { C; }");
+    sources.push_back("phrase P { 2 * 2 * C; }\nphrase Q { C; }");
+    sources.push_back("phrase P { 2 % 2 % C; }\nphrase Q { C; }");
+    sources.push_back("phrase P { C/1 100 * (100 * (R/1 0 * D)) E; }\nphrase Q { C; }");
+    sources.push_back("phrase P { 64 * (64 * (64 * (64 * C/64))); }\nphrase Q { C; }");
+    sources.push_back("phrase P { 2 * (C/1 100 * (100 * (7 * R/1))) D; }\nphrase Q { C; }");
+    for (const int depth : {128, 129}) {
+        std::string opening;
+        for (int i = 1; i < depth; ++i) {
+            opening += "1*(";
+        }
+        sources.push_back("phrase P { " + opening + "2 % C/8 D" + std::string(depth - 1, ')') +
+                          "; }\nphrase Q { C; }");
+    }
     for (const int depth : {256, 257}) {
         sources.push_back("phrase P { " + std::string(depth - 1, '(') + "(C D) & (E)" +
                           std::string(depth - 1, ')') + "; }\nphrase Q { C; }");

@@ -110,27 +110,49 @@ void ReadAgain(bool read) {
     }
 }
 
-// A group of plain notes read again from its text, built as the rules build it: each operand a
-// sequence, a note's wrapping the note and located at it, one in parentheses holding its groups
-// and located at the first; the group located at its first operand.
+AST::ParallelNoteSequences ReadGroup(Parser::PlainNote& text);
+
+// An operand read again into the sequence the rules build for it: a sequence in parentheses is
+// that sequence, located at its first group; a repeat or a note is wrapped in a sequence of its
+// own, located where it starts. A repeat is located at its count and holds its operand so.
+void ReadOperand(Parser::PlainNote& text, AST::NoteSequence& into) {
+    if (text.AtOpen()) {
+        text.Pass();
+        into.Location = text.Location();
+        do {
+            into.Notes.emplace_back(std::in_place_index<1>, ReadGroup(text));
+        } while (!text.AtClose());
+        text.Pass();
+        return;
+    }
+    into.Location = text.Location();
+    if (text.AtDigit()) {
+        std::uint64_t count = 0;
+        const char kind = text.ReadRepeat(count);
+        ReadAgain(kind != 0);
+        auto fill = [&](auto& repeat) {
+            repeat.Count = count;
+            repeat.Location = into.Location;
+            ReadOperand(text, repeat.Sequences.emplace_back());
+        };
+        if (kind == '*') {
+            fill(std::get<3>(into.Notes.emplace_back(std::in_place_index<3>)));
+        } else {
+            fill(std::get<2>(into.Notes.emplace_back(std::in_place_index<2>)));
+        }
+        return;
+    }
+    AST::NoteAndDuration& note = std::get<0>(into.Notes.emplace_back(std::in_place_index<0>));
+    ReadAgain(text.ReadNote(note) != 0);
+}
+
+// A group read again from its text, built as the rules build it: each operand a sequence; the
+// group located at its first operand.
 AST::ParallelNoteSequences ReadGroup(Parser::PlainNote& text) {
     AST::ParallelNoteSequences group;
     group.Location = text.Location();
     do {
-        AST::NoteSequence& operand = group.Sequences.emplace_back();
-        if (text.AtOpen()) {
-            text.Pass();
-            operand.Location = text.Location();
-            do {
-                operand.Notes.emplace_back(std::in_place_index<1>, ReadGroup(text));
-            } while (!text.AtClose());
-            text.Pass();
-        } else {
-            operand.Location = text.Location();
-            AST::NoteAndDuration& note =
-                std::get<0>(operand.Notes.emplace_back(std::in_place_index<0>));
-            ReadAgain(text.ReadNote(note) != 0);
-        }
+        ReadOperand(text, group.Sequences.emplace_back());
     } while (text.Join());
     return group;
 }
