@@ -727,8 +727,8 @@ std::uint32_t Phrase2IR::CompileHolder(const AST::PlainNoteRun& run, const AST::
 }
 
 // A repeat of records, checked and unrolled as a repeat of nodes: "*" converts its operand the
-// count of times, "%" each group of it (or the operand itself, when it is not in parentheses)
-// the count of times in a row.
+// count of times, "%" each group of it (a sequence in parentheses holds groups, any other
+// operand is one) the count of times in a row.
 void Phrase2IR::CompileRepeatRecords(const AST::PlainNoteRun& run, const AST::NoteRecord& repeat,
                                      SourceLocation location, std::uint32_t first,
                                      std::uint32_t last, RunPositions& positions, Elements& out) {
@@ -738,12 +738,14 @@ void Phrase2IR::CompileRepeatRecords(const AST::PlainNoteRun& run, const AST::No
                  count, [&] { return CountRecordEvents(records, first, last); }, location),
              out);
     ++Repeating;
-    if (repeat.Name == '%' && records[first].Name == '(') {
-        const AST::NoteRecord& sequence = records[first];
-        positions.At(run.Begin + sequence.Offset, (sequence.Flags & AST::NoteRecord::LineFed) != 0);
-        CompileGroups(run, first + 1, last, count, positions, out);
-    } else {
+    if (repeat.Name == '%') {
         CompileGroups(run, first, last, count, positions, out);
+    } else {
+        const RunPositions start = positions;
+        ConvertPasses(count, out, [&] {
+            positions = start;
+            CompileRecords(run, first, last, positions, out);
+        });
     }
     --Repeating;
 }

@@ -444,7 +444,7 @@ bool PlainNote::RecordOperands(const Recording& recording, unsigned depth, bool 
         if (AtNoteStart()) {
             read = RecordNote(recording);
         } else if (At('(')) {
-            read = RecordParenthesized(recording, depth);
+            read = RecordParenthesized(recording, depth, true);
         } else {
             read = AtDigit() && RecordRepeat(recording, depth, true);
         }
@@ -472,15 +472,20 @@ bool PlainNote::RecordOperands(const Recording& recording, unsigned depth, bool 
 }
 
 // "(", groups one after another, ")", each read with the separators after it.
-bool PlainNote::RecordParenthesized(const Recording& recording, unsigned depth) {
+// A sequence that is a repeat's operand has no record of its own: the repeat holds its groups.
+// Nor has one of a single small node, which converts as that node: the node takes its place.
+bool PlainNote::RecordParenthesized(const Recording& recording, unsigned depth, bool own) {
     if (depth >= MaxNestingDepth) {
         return false;
     }
     const std::uint64_t line = *recording.LastLine;
-    const std::size_t index = recording.Records->size();
-    AST::NoteRecord& sequence = StartRecord(recording, Cursor, Line);
-    sequence.Name = '(';
-    sequence.Flags |= AST::NoteRecord::Holds;
+    AST::NoteRecords& records = *recording.Records;
+    const std::size_t index = records.size();
+    if (own) {
+        AST::NoteRecord& sequence = StartRecord(recording, Cursor, Line);
+        sequence.Name = '(';
+        sequence.Flags |= AST::NoteRecord::Holds;
+    }
     if (!Pass()) {
         return false;
     }
@@ -492,7 +497,22 @@ bool PlainNote::RecordParenthesized(const Recording& recording, unsigned depth) 
     if (!Pass()) {
         return false;
     }
-    EndRecord(recording, index, line, recording.Records->size() == index + 1);
+    if (!own) {
+        return true;
+    }
+    constexpr std::size_t SmallNode = 64;
+    const std::size_t size = records.size();
+    if (size > index + 1 && size <= index + 1 + SmallNode &&
+        AST::NextRecord(records, index + 1) == size) {
+        records[index + 1].Flags |=
+            records[index].Flags & (AST::NoteRecord::Joined | AST::NoteRecord::LineFed);
+        for (std::size_t i = index + 1; i < size; ++i) {
+            records[i - 1] = records[i];
+        }
+        records.Truncate(size - 1);
+        return true;
+    }
+    EndRecord(recording, index, line, size == index + 1);
     return true;
 }
 
@@ -514,7 +534,7 @@ bool PlainNote::RecordRepeat(const Recording& recording, unsigned depth, bool ea
     record.Modifier = static_cast<std::uint16_t>(count);
     bool read = false;
     if (At('(')) {
-        read = RecordParenthesized(recording, depth + 1);
+        read = RecordParenthesized(recording, depth + 1, false);
     } else if (AtDigit()) {
         read = kind == '%' && RecordRepeat(recording, depth + 1, false);
     } else {

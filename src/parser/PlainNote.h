@@ -143,7 +143,7 @@ class PlainNote {
                    bool makesNothing);
     bool RecordOperands(const Recording& recording, unsigned depth, bool first);
     bool RecordNote(const Recording& recording);
-    bool RecordParenthesized(const Recording& recording, unsigned depth);
+    bool RecordParenthesized(const Recording& recording, unsigned depth, bool own);
     bool RecordRepeat(const Recording& recording, unsigned depth, bool each);
 
     const char* Cursor;

@@ -10,9 +10,10 @@ namespace TONARC::AST {
 /// A note or rest as the parser read it, so that the converter need not read its text again:
 /// its place in the text, its name, octave, length and marks; a note whose parts do not fit
 /// here is read again from the text (ReadAgain). A repeat ("*" or "%" as its Name, its count
-/// in Modifier) or a sequence in parentheses ("(") is a record followed by the records of its
-/// operand, Length of them. A repeat of nothing, or of zero times, makes nothing and reports
-/// nothing, and has no records.
+/// in Modifier) is a record followed by the records of the groups of its operand, Length of
+/// them; so is a sequence in parentheses ("("), of its groups, where it is an operand of a
+/// group and not a single small node. A repeat of nothing, or of zero times, makes nothing and
+/// reports nothing, and has no records.
 struct NoteRecord {
     enum Flag : std::uint8_t {
         /// A line feed lies between the record before it in the run, or the run's beginning,
