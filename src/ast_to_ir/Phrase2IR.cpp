@@ -119,13 +119,13 @@ std::uint64_t CountEvents(const AST::NodeVector<AST::NoteSequence>& sequences) {
 }
 
 // A cheap guess at the elements a sequence makes, to reserve room: one per item, which is exact
-// for plain notes, and the notes of runs of them. Walking the whole tree for the exact number
-// costs more than it saves.
+// for plain notes, and one per record of runs, exact for notes without repeats. Walking the
+// whole tree for the exact number costs more than it saves.
 std::uint64_t EstimateEvents(const AST::NoteSequence& sequence) {
     std::uint64_t count = 0;
     for (const auto& item : sequence.Notes) {
         const auto* run = std::get_if<AST::PlainNoteRun>(&item);
-        count += run != nullptr ? run->Notes : 1;
+        count += run != nullptr ? run->Count : 1;
     }
     return count;
 }
