@@ -192,22 +192,9 @@ bool KeepGroupsAsText(Input& in, ParserState& state, AST::NoteSequence& node) {
     std::uint64_t lastLine = run != nullptr ? ~std::uint64_t{0} : at.line;
     std::uint32_t groups = 0;
     std::uint32_t notes = 0;
-    for (;;) {
-        const PlainNote before = reader;
-        const std::size_t recorded = records.size();
-        const std::uint64_t line = lastLine;
-        std::uint32_t groupNotes = 0;
-        if (reader.RecordGroup(groupNotes, state.Depth, records, runBegin, lastLine) == 0 ||
-            groupNotes > state.NoteItemLimit - state.PhraseNoteItems) {
-            records.Truncate(recorded);
-            lastLine = line;
-            reader = before;
-            break;
-        }
-        state.PhraseNoteItems += groupNotes;
-        ++groups;
-        notes += groupNotes;
-    }
+    reader.RecordGroups(groups, notes, state.NoteItemLimit - state.PhraseNoteItems, state.Depth,
+                        records, runBegin, lastLine);
+    state.PhraseNoteItems += notes;
     if (groups == 0) {
         return false;
     }

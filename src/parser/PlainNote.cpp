@@ -381,6 +381,31 @@ char PlainNote::ReadRepeat(std::uint64_t& count) {
     return Pass() ? kind : 0;
 }
 
+void PlainNote::RecordGroups(std::uint32_t& groups, std::uint32_t& notes, std::uint64_t budget,
+                             unsigned depth, AST::NoteRecords& records, const char* runBegin,
+                             std::uint64_t& lastLine) {
+    for (;;) {
+        const char* const cursor = Cursor;
+        const std::uint64_t line = Line;
+        const char* const lineStart = LineStart;
+        const std::size_t recorded = records.size();
+        const std::uint64_t last = lastLine;
+        std::uint32_t groupNotes = 0;
+        if (RecordGroup(groupNotes, depth, records, runBegin, lastLine) == 0 ||
+            groupNotes > budget) {
+            Cursor = cursor;
+            Line = line;
+            LineStart = lineStart;
+            records.Truncate(recorded);
+            lastLine = last;
+            return;
+        }
+        budget -= groupNotes;
+        notes += groupNotes;
+        ++groups;
+    }
+}
+
 std::size_t PlainNote::RecordGroup(std::uint32_t& notes, unsigned depth, AST::NoteRecords& records,
                                    const char* runBegin, std::uint64_t& lastLine) {
     const char* const begin = Cursor;

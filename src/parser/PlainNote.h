@@ -54,6 +54,12 @@ class PlainNote {
     /// where the rules must read the group, with records appended that the caller drops.
     std::size_t RecordGroup(std::uint32_t& notes, unsigned depth, AST::NoteRecords& records,
                             const char* runBegin, std::uint64_t& lastLine);
+    /// Reads groups one after another as RecordGroup does while their notes and rests stay
+    /// within budget, adding them to notes and their number to groups; stops, as it was,
+    /// before a group that it declines or that would go past the budget.
+    void RecordGroups(std::uint32_t& groups, std::uint32_t& notes, std::uint64_t budget,
+                      unsigned depth, AST::NoteRecords& records, const char* runBegin,
+                      std::uint64_t& lastLine);
 
     /// The parts of a group read again, in the order the text has them, from text that
     /// SkipGroup has read: the separators before the group; an operand that opens "(" or a
