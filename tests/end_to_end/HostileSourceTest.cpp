@@ -120,6 +120,18 @@ std::vector<HostileCase> HostileCases() {
                     ";\n}\ncomposition Main { tracks { 0 { P; } } }\n";
          },
          1, "h.txt(2097154): error: too many events (must be <= 16777216)\n", 5, true, 1024},
+        {"DeepRepeatsOfEveryNote", // two million notes, each in four repeats: no tree of them
+         [] {
+             return "phrase P { " + Repeated("1*(1*(1*(1*(C))))", 2000000) +
+                    "; }\ncomposition Main { tracks { 0 { P; } } }\n";
+         },
+         0, "", 5, true, 384},
+        {"ZeroRepeatsOfEveryNote", // eight million repeats that make nothing cost nothing
+         [] {
+             return "phrase P { " + Repeated("0*C ", 8000000) +
+                    "D; }\ncomposition Main { tracks { 0 { P; } } }\n";
+         },
+         0, "", 3, true, 64},
         {"RepeatsPastTheEventLimit", // refused before any of it is unrolled
          [] {
              return "phrase P { 64*(64*(64*(64*C/64))); }\n"
