@@ -320,48 +320,6 @@ static_assert(!EndsNote.Has('!') && !EndsNote.Has('^') && !EndsNote.Has('~') && 
     return true;
 }
 
-std::size_t PlainNote::SkipGroup(std::uint32_t& notes, bool parentheses) {
-    const char* const begin = Cursor;
-    if (!SkipSeparators() || !SkipOperands(notes, parentheses)) {
-        return 0;
-    }
-    return static_cast<std::size_t>(Cursor - begin);
-}
-
-// The operands of a group, joined by "&", each read with the separators after it; in
-// parentheses, groups of notes, one or more, each ending before the next note or at ")".
-bool PlainNote::SkipOperands(std::uint32_t& notes, bool parentheses) {
-    for (;;) {
-        if (parentheses && At('(')) {
-            ++Cursor;
-            if (!SkipSeparators()) {
-                return false;
-            }
-            do {
-                if (!SkipOperands(notes, false)) {
-                    return false;
-                }
-            } while (!At(')'));
-            ++Cursor;
-            if (!SkipSeparators()) {
-                return false;
-            }
-        } else {
-            if (!AtNoteStart() || Fill<Mode::Skip>(nullptr, nullptr) == 0) {
-                return false;
-            }
-            ++notes;
-        }
-        if (!At('&')) {
-            return true;
-        }
-        ++Cursor;
-        if (!SkipSeparators()) {
-            return false;
-        }
-    }
-}
-
 char PlainNote::ReadRepeat(std::uint64_t& count) {
     // Counts of up to three digits; the rules read and report any other.
     if (*Cursor == '0' && DigitFollows()) {

@@ -40,12 +40,6 @@ class PlainNote {
     /// rules must read the group.
     std::size_t ReadGroup(AST::NodeVector<AST::NoteSequenceItem>& items);
 
-    /// Reads a group as ReadGroup does, without building it: returns the number of bytes
-    /// read and adds the group's notes and rests to notes, or returns 0 where ReadGroup would.
-    /// With parentheses, an operand may also be a sequence in parentheses of groups of plain
-    /// notes, which the rules read as that sequence.
-    std::size_t SkipGroup(std::uint32_t& notes, bool parentheses);
-
     /// Reads the separators before a group and the group, its operands being plain notes,
     /// sequences in parentheses of such groups and repeats of these, nested no deeper than the
     /// nesting limit allows from depth; appends its records and adds its notes and rests to
@@ -62,9 +56,9 @@ class PlainNote {
                       std::uint64_t& lastLine);
 
     /// The parts of a group read again, in the order the text has them, from text that
-    /// SkipGroup has read: the separators before the group; an operand that opens "(" or a
-    /// note; "&" before each further operand; ")" after the groups in parentheses. Each part
-    /// is read with the separators after it.
+    /// RecordGroup has read: the separators before the group; an operand that opens "(", a
+    /// repeat's count and operator, or a note; "&" before each further operand; ")" after the
+    /// groups in parentheses. Each part is read with the separators after it.
     bool SkipSeparatorsBefore() { return SkipSeparators(); }
     bool AtOpen() const { return At('('); }
     bool AtClose() const { return At(')'); }
@@ -140,7 +134,6 @@ class PlainNote {
     template <Mode M> bool ReadDuration(AST::NoteAndDuration* node, AST::NoteRecord* record);
     template <Mode M> std::size_t Fill(AST::NoteAndDuration* node, AST::NoteRecord* record);
     std::size_t Fill(AST::NoteAndDuration& node);
-    bool SkipOperands(std::uint32_t& notes, bool parentheses);
     bool RecordCommonNote(AST::NoteRecord& record);
     AST::NoteRecord& StartRecord(const Recording& recording, const char* at, std::uint64_t line);
     /// Drops the records from index on, the one there holding the rest, when they make
