@@ -143,6 +143,10 @@ void IRProcessor::ProcessBlock(Index index) {
     ScopedAttributes scope(*this, Module.Blocks[index].Attributes);
     // Blocks does not grow below a track item, so the block stays where it is.
     ElementList& events = Module.Blocks[index].Events;
+    // Without a processor, only references to blocks are followed.
+    if (ActiveProcessors == 0 && !events.HasReferencesOrOthers()) {
+        return;
+    }
     for (std::size_t i = 0; i < events.size(); ++i) {
         const ElementList::Kind kind = events.KindAt(i);
         if (ActiveProcessors == 0 && kind != ElementList::Kind::BlockReference &&

@@ -4,6 +4,7 @@
 #include "midi/NoteNumber.h"
 #include "syntax_tree/OutOfLineVector.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -121,6 +122,79 @@ class BasicElementList {
     std::pair<std::int32_t, NoteEvent> NoteAt(std::size_t i) const {
         return {Packed[i].Time, NoteOf(Packed[i])};
     }
+    /// The fields of a note held in place, without its position, which only messages need.
+    struct NoteFields {
+        std::int32_t Time;
+        std::int32_t Duration;
+        std::uint32_t Name;
+        std::uint32_t Octave;
+        std::uint32_t OnVelocity;
+        std::uint32_t OffVelocity;
+    };
+    /// The fields of an element whose kind is Kind::Note.
+    NoteFields NoteFieldsAt(std::size_t i) const {
+        const PackedElement& p = Packed[i];
+        return {p.Time, p.Value, p.Field(4, 4), p.Field(8, 4), p.Field(12, 7), p.Field(19, 7)};
+    }
+    /// From element i on, the index of the first element that is neither a note nor a rest
+    /// (or the size, or i + most), and the number of notes before it.
+    std::pair<std::size_t, std::size_t> NotesAndRestsFrom(std::size_t i, std::size_t most) const {
+        std::size_t notes = 0;
+        const std::size_t n = i + std::min(most, size() - i);
+        for (; i < n; ++i) {
+            const std::uint32_t tag = Packed[i].Tag();
+            if (tag > RestTag) {
+                break;
+            }
+            notes += tag == NoteTag ? 1 : 0;
+        }
+        return {i, notes};
+    }
+    /// Hands each element from i up to end, all notes and rests, to note (its NoteFields) or to
+    /// rest (its time and duration), until one of them returns false; returns the index of
+    /// that element, or end.
+    template <typename NoteVisitor, typename RestVisitor>
+    std::size_t VisitNotesAndRests(std::size_t i, std::size_t end, NoteVisitor&& note,
+                                   RestVisitor&& rest) const {
+        for (; i < end; ++i) {
+            const PackedElement& p = Packed[i];
+            if (p.Tag() == NoteTag) {
+                if (!note(NoteFields{p.Time, p.Value, p.Field(4, 4), p.Field(8, 4), p.Field(12, 7),
+                                     p.Field(19, 7)})) {
+                    break;
+                }
+            } else if (!rest(p.Time, p.Value)) {
+                break;
+            }
+        }
+        return i;
+    }
+    /// Whether any element is a block reference or is held whole: without one, the list holds
+    /// only notes and rests.
+    bool HasReferencesOrOthers() const {
+        if (!Others.empty()) {
+            return true;
+        }
+        const PackedElement* p = Packed.data();
+        const PackedElement* const end = p + Packed.size();
+        for (; p != end; ++p) {
+            if (p->Tag() >= ReferenceTag) {
+                return true;
+            }
+        }
+        return false;
+    }
+    /// The number of notes among the elements.
+    std::size_t CountNotes() const {
+        std::size_t count = 0;
+        const PackedElement* p = Packed.data();
+        const PackedElement* const end = p + Packed.size();
+        for (; p != end; ++p) {
+            count += p->Tag() == NoteTag ? 1 : 0;
+        }
+        return count;
+    }
+
     /// The time and the duration of an element whose kind is Kind::Rest.
     std::pair<std::int32_t, std::int32_t> RestAt(std::size_t i) const {
         return {Packed[i].Time, Packed[i].Value};
@@ -165,11 +239,28 @@ class BasicElementList {
         }
     }
     void PushNote(std::int32_t time, const NoteEvent& note) {
-        if (const auto packed = PackNote(time, note)) {
-            Packed.push_back(*packed);
-        } else {
-            PushOther(Event{time, note});
+        // Nearly every note has its fields in range and its position on a line below 2^20
+        // and in a column below 2^16, the first split: it is packed without trying the others.
+        const auto name = static_cast<std::uint32_t>(note.Number.Name);
+        const auto octave = static_cast<std::uint32_t>(note.Number.Octave);
+        const auto on = static_cast<std::uint32_t>(note.OnVelocity);
+        const auto off = static_cast<std::uint32_t>(note.OffVelocity);
+        if constexpr (Located) {
+            const std::uint64_t line = note.Location.Line;
+            const std::uint64_t column = note.Location.Column;
+            if ((name | octave) <= 0x0F && (on | off) <= 0x7F &&
+                (line >> (PositionBits - ColumnBits[0]) | column >> ColumnBits[0]) == 0) {
+                const std::uint64_t position = line << ColumnBits[0] | column;
+                PackedElement packed(time,
+                                     static_cast<std::uint32_t>(position >> 32) << 28 | off << 19 |
+                                         on << 12 | octave << 8 | name << 4 | NoteTag,
+                                     note.Duration);
+                packed.Position = static_cast<std::uint32_t>(position);
+                Packed.push_back(packed);
+                return;
+            }
         }
+        PushAnyNote(time, note);
     }
     void PushRest(std::int32_t time, std::int32_t duration) {
         Packed.emplace_back(time, RestTag, duration);
@@ -314,6 +405,14 @@ class BasicElementList {
     }
     static bool Fits(std::int32_t value, std::uint32_t maximum) {
         return static_cast<std::uint32_t>(value) <= maximum;
+    }
+    /// Kept out of the common path, so that packing a plain note costs no more than it does.
+    [[gnu::noinline]] void PushAnyNote(std::int32_t time, const NoteEvent& note) {
+        if (const auto packed = PackNote(time, note)) {
+            Packed.push_back(*packed);
+        } else {
+            PushOther(Event{time, note});
+        }
     }
     template <typename Range> void Append(const Range& elements) {
         reserve(elements.size());

@@ -60,7 +60,7 @@ template <typename T> class PackedVector {
     }
     void push_back(const T& value) {
         if (Size == Capacity) {
-            Reallocate(Capacity == 0 ? 4 : std::size_t{Capacity} * 2);
+            Grow();
         }
         ::new (static_cast<void*>(Data + Size)) T(value);
         ++Size;
@@ -74,6 +74,8 @@ template <typename T> class PackedVector {
   private:
     static constexpr std::size_t MaxSize = 0xFFFFFFFFu;
 
+    /// Out of the path of an append that has room.
+    [[gnu::noinline]] void Grow() { Reallocate(Capacity == 0 ? 4 : std::size_t{Capacity} * 2); }
     void Reallocate(std::size_t n) {
         if (n > MaxSize) {
             if (Size == MaxSize) {

@@ -237,9 +237,20 @@ void IR2MIDICompiler::CompileBlock(std::uint32_t trackNumber, IR::Index blockID)
         context.EndTime = CheckedTime(context.BaseTime + length, GetSourceName());
     };
     const IR::ElementList& events = block.Events;
+    // On a track that is a MIDI channel, runs of notes and rests are placed in one step; an
+    // element that fails a check of that step is placed by the checks one by one.
+    const bool channelInPlace = trackNumber <= 0x0F && !RecordingOrigins;
     for (std::size_t i = 0; i < events.size(); ++i) {
         // Notes and rests, nearly every element, are read without making the element whole.
         const IR::ElementList::Kind kind = events.KindAt(i);
+        if (channelInPlace &&
+            (kind == IR::ElementList::Kind::Note || kind == IR::ElementList::Kind::Rest)) {
+            const std::size_t next = context.PlaceNotesAndRests(events, i, trackNumber);
+            if (next != i) {
+                i = next - 1;
+                continue;
+            }
+        }
         if (kind == IR::ElementList::Kind::Note) {
             const auto [time, note] = events.NoteAt(i);
             placeNote(time, note);
@@ -319,8 +330,13 @@ std::uint64_t IR2MIDICompiler::CountEvents(IR::Index blockID) {
     if (EventCounts[blockID] != NotCounted) {
         return EventCounts[blockID];
     }
-    std::uint64_t count = 0;
     const IR::ElementList& events = block.Events;
+    // Nearly every block holds only notes and rests.
+    if (!events.HasReferencesOrOthers()) {
+        EventCounts[blockID] = std::min(2 * std::uint64_t{events.CountNotes()}, MaxEvents + 1);
+        return EventCounts[blockID];
+    }
+    std::uint64_t count = 0;
     for (std::size_t i = 0; i < events.size(); ++i) {
         // Notes and rests are counted without being read whole.
         const IR::ElementList::Kind kind = events.KindAt(i);
@@ -448,6 +464,10 @@ void IR2MIDICompiler::Finalize() {
         TrackContexts[i].ApplySwing();
         // Events are moved, not copied.
         MIDI::MIDITrack track = std::move(TrackContexts[i].Track);
+        if (!RecordingOrigins && TakeDeltas(track.Events)) {
+            CloseTrack(i, track);
+            continue;
+        }
         if (RecordingOrigins) {
             SortByTime(track.Events, Origins[i]);
         } else {
@@ -468,16 +488,44 @@ void IR2MIDICompiler::Finalize() {
             event.Time = static_cast<std::int32_t>(delta);
             previous = time;
         }
-        // Usually there is room already; if not, grow by one rather than double the track.
-        if (track.Events.size() == track.Events.capacity()) {
-            track.Events.reserve(track.Events.size() + 1);
-        }
-        track.Append(50, MIDI::MetaEvent{MIDI::MetaEventType::EndOfTrack, {}});
-        if (RecordingOrigins) {
-            Origins[i].push_back({});
-        }
-        MIDI.Tracks[i] = std::move(track);
+        CloseTrack(i, track);
     }
+}
+
+// Most tracks are placed in order already. A track in order whose every gap a delta time can
+// hold is converted in one pass; at the first event out of order or after too long a gap the
+// times converted so far are restored, and the track is sorted and checked as any other.
+bool IR2MIDICompiler::TakeDeltas(std::vector<MIDI::TrackEvent>& events) {
+    MIDI::TrackEvent* const begin = events.data();
+    MIDI::TrackEvent* const end = begin + events.size();
+    std::int64_t previous = 0;
+    for (MIDI::TrackEvent* event = begin; event != end; ++event) {
+        const std::int64_t time = event->Time;
+        const auto delta = static_cast<std::uint64_t>(time - previous);
+        if (delta > static_cast<std::uint64_t>(MaxDeltaTime)) {
+            std::int64_t restored = 0;
+            for (MIDI::TrackEvent* done = begin; done != event; ++done) {
+                restored += done->Time;
+                done->Time = static_cast<std::int32_t>(restored);
+            }
+            return false;
+        }
+        event->Time = static_cast<std::int32_t>(delta);
+        previous = time;
+    }
+    return true;
+}
+
+void IR2MIDICompiler::CloseTrack(std::size_t trackNumber, MIDI::MIDITrack& track) {
+    // Usually there is room already; if not, grow by one rather than double the track.
+    if (track.Events.size() == track.Events.capacity()) {
+        track.Events.reserve(track.Events.size() + 1);
+    }
+    track.Append(50, MIDI::MetaEvent{MIDI::MetaEventType::EndOfTrack, {}});
+    if (RecordingOrigins) {
+        Origins[trackNumber].push_back({});
+    }
+    MIDI.Tracks[trackNumber] = std::move(track);
 }
 
 void IR2MIDICompiler::AttributeOrigins(const SourceLocation& location) {

@@ -69,6 +69,11 @@ class IR2MIDICompiler : public IIR2MIDICompiler, public Compiler::CompilerBase {
     void CheckKey(const IR::Note& note) const;
     template <typename Element> void EnsureNoAttributes(const Element& element) const;
     void Finalize();
+    /// Replaces the times by deltas when the events are in order and no gap is too long;
+    /// otherwise leaves them as they were and returns false.
+    static bool TakeDeltas(std::vector<MIDI::TrackEvent>& events);
+    /// Appends the end-of-track event and moves the track into the file.
+    void CloseTrack(std::size_t trackNumber, MIDI::MIDITrack& track);
     /// Gives every event placed on any track since the last call the position.
     void AttributeOrigins(const Message::SourceLocation& location);
     void AttributeOrigins(std::uint32_t trackNumber, const Message::SourceLocation& location);

@@ -2,6 +2,7 @@
 
 #include "PlacementLimits.h"
 #include "SwingGrid.h"
+#include "ir/IR.h"
 #include "midi/MIDIEvent.h"
 
 #include <cstdint>
@@ -29,6 +30,15 @@ struct TrackContext {
         EndTime = static_cast<std::int32_t>(time);
     }
 
+    /// Places the notes and rests of the list from element i on, up to the first element
+    /// that is neither, into the room the track already has: each note whose key a MIDI event
+    /// holds in place with the name and octave it gives back, its note-on and note-off on the
+    /// channel, as the checks of placing one by one would. Stops before the first element
+    /// whose placing would fail a check, or that would need more room or pass the event
+    /// limit, so that the caller places it one by one; returns its index.
+    std::size_t PlaceNotesAndRests(const IR::ElementList& events, std::size_t i,
+                                   std::uint32_t channel);
+
     MIDI::MIDITrack Track;
     /// The tick from which the relative times of the block being placed count.
     std::int32_t BaseTime = 0;
@@ -44,6 +54,16 @@ struct TrackContext {
     void ApplySwing();
 
   private:
+    static constexpr std::size_t NoteOffKind =
+        MIDI::Detail::IndexOf<MIDI::NoteOffEvent>(static_cast<const MIDI::MIDIEvent*>(nullptr));
+    static constexpr std::size_t NoteOnKind =
+        MIDI::Detail::IndexOf<MIDI::NoteOnEvent>(static_cast<const MIDI::MIDIEvent*>(nullptr));
+
+    static bool InRange(std::int64_t time) {
+        // One unsigned comparison for both ends of the signed 32-bit range.
+        return static_cast<std::uint64_t>(time - MinTime) <=
+               static_cast<std::uint64_t>(MaxTime - MinTime);
+    }
     [[noreturn]] void ThrowPlacementError(std::int64_t time) const;
 
     struct SwingChange {

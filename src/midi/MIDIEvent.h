@@ -89,10 +89,11 @@ static_assert(std::is_same_v<std::variant_alternative_t<0, MIDIEvent>, NoteOffEv
 static_assert(std::is_same_v<std::variant_alternative_t<8, MIDIEvent>, MetaEvent>);
 
 /// One event of a track in eight bytes. A channel message whose values are all in range is
-/// held in place: its alternative of MIDIEvent, the channel and the data bytes. Any other
-/// event - sysex and meta events, and values that could not be written - is held whole in
-/// its track's list of wide events, and the event holds its index there. Time is absolute
-/// inside the compiler and a delta inside a finished MIDITrack.
+/// held in place as the bytes it is written as: its status byte (0x80 + 16 times its
+/// alternative of MIDIEvent, plus the channel) and its data bytes. Any other event - sysex and
+/// meta events, and values that could not be written - is held whole in its track's list of
+/// wide events, and the event holds its index there. Time is absolute inside the compiler and
+/// a delta inside a finished MIDITrack.
 class TrackEvent {
   public:
     std::int32_t Time = 0;
@@ -101,10 +102,14 @@ class TrackEvent {
 
     bool IsWide() const { return (Word >> TagShift) == WideTag; }
     /// For an event held in place: its alternative of MIDIEvent, and its fields.
-    std::size_t Kind() const { return Word >> TagShift; }
+    std::size_t Kind() const { return (Word >> 4) & 0x07; }
     std::uint8_t Channel() const { return static_cast<std::uint8_t>(Word & 0x0F); }
-    std::uint8_t Data1() const { return static_cast<std::uint8_t>((Word >> 4) & 0x7F); }
-    std::uint8_t Data2() const { return static_cast<std::uint8_t>((Word >> 11) & 0x7F); }
+    std::uint8_t Data1() const { return static_cast<std::uint8_t>((Word >> 8) & 0x7F); }
+    std::uint8_t Data2() const { return static_cast<std::uint8_t>((Word >> 16) & 0x7F); }
+    /// For an event held in place: the status byte in bits 7..0, then the first data byte and
+    /// the second, which is 0 for a message of one data byte; and the number of its bytes.
+    std::uint32_t Bytes() const { return Word; }
+    std::size_t Size() const { return (Word & 0xE0) == 0xC0 ? 2 : 3; }
     /// For a wide event: its index in the track's wide events.
     std::uint32_t WideIndex() const { return Word & IndexMask; }
 
@@ -113,7 +118,7 @@ class TrackEvent {
     static TrackEvent InPlace(std::int32_t time, std::size_t kind, std::uint32_t channel,
                               std::uint32_t data1, std::uint32_t data2) {
         return {time,
-                static_cast<std::uint32_t>(kind) << TagShift | data2 << 11 | data1 << 4 | channel};
+                data2 << 16 | data1 << 8 | 0x80u | static_cast<std::uint32_t>(kind) << 4 | channel};
     }
     static TrackEvent Wide(std::int32_t time, std::uint32_t index) {
         return {time, WideTag << TagShift | index};

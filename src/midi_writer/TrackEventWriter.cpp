@@ -13,6 +13,8 @@ namespace TONARC::MIDIWriter::Detail {
 namespace {
 
 constexpr std::uint8_t DataByteMaximum = 0x7F;
+// An event held in place: its delta, then up to three bytes, which are stored as four.
+constexpr std::size_t MaxInPlaceSize = MaxVariableLengthSize + 4;
 
 // A channel event is at most three bytes; sysex and meta events add their data. A new kind of
 // event must be sized here.
@@ -40,16 +42,20 @@ void TrackEventWriter::ThrowOutOfRange() {
 }
 
 // The buffer is grown ahead of the cursor in large steps and trimmed to the bytes written
-// at the end, so an event costs no allocation and no per-byte capacity check.
+// at the end, so an event costs no allocation. Events held in place are written in runs that
+// the room ahead holds whole, with no check of the room per event.
 void TrackEventWriter::AppendEvents(const MIDI::MIDITrack& track) {
     auto& bytes = Buffer();
     std::size_t used = bytes.size();
     const std::size_t start = used;
-    std::size_t expected = used + ExpectedSize(track);
-    for (const auto& event : track.Events) {
+    const std::size_t expected = used + ExpectedSize(track);
+    const MIDI::TrackEvent* event = track.Events.data();
+    const MIDI::TrackEvent* const end = event + track.Events.size();
+    while (event != end) {
         const MIDI::MIDIEvent* wide =
-            event.IsWide() ? &track.WideEvents[event.WideIndex()] : nullptr;
-        const std::size_t needed = MaxVariableLengthSize + (wide ? MaxEncodedSize(*wide) : 3);
+            event->IsWide() ? &track.WideEvents[event->WideIndex()] : nullptr;
+        const std::size_t needed =
+            wide ? MaxVariableLengthSize + MaxEncodedSize(*wide) : MaxInPlaceSize;
         if (bytes.size() - used < needed) {
             // Past the estimate, the track's part grows by half at a time: the tracks before
             // it are not counted, so a file of many tracks is not doubled for each of them.
@@ -59,11 +65,18 @@ void TrackEventWriter::AppendEvents(const MIDI::MIDITrack& track) {
             bytes.resize(size);
         }
         Cursor = bytes.data() + used;
-        PutVariableLengthValue(static_cast<std::uint32_t>(event.Time));
         if (wide != nullptr) {
+            PutVariableLengthValue(static_cast<std::uint32_t>(event->Time));
             std::visit(*this, *wide);
+            ++event;
         } else {
-            PutInPlace(event);
+            const std::size_t room = (bytes.size() - used) / MaxInPlaceSize;
+            const MIDI::TrackEvent* const last =
+                event + std::min(room, static_cast<std::size_t>(end - event));
+            while (event != last && !event->IsWide()) {
+                PutInPlace(*event);
+                ++event;
+            }
         }
         used = static_cast<std::size_t>(Cursor - bytes.data());
     }
@@ -71,15 +84,21 @@ void TrackEventWriter::AppendEvents(const MIDI::MIDITrack& track) {
     Cursor = nullptr;
 }
 
-// Events held in place were checked when they were stored: every value fits.
+// Events held in place were checked when they were stored: every value fits. Their bytes are
+// stored at once, and the cursor moves past the ones the event has.
 void TrackEventWriter::PutInPlace(const MIDI::TrackEvent& event) {
-    static constexpr std::uint8_t Statuses[] = {0x80, 0x90, 0xA0, 0xB0, 0xC0, 0xD0, 0xE0};
-    const auto status = static_cast<std::uint8_t>(Statuses[event.Kind()] | event.Channel());
-    if (event.Kind() == 4 || event.Kind() == 5) {
-        Put(status, event.Data1());
+    const auto delta = static_cast<std::uint32_t>(event.Time);
+    if (delta < 0x80) {
+        *Cursor++ = static_cast<std::uint8_t>(delta);
     } else {
-        Put(status, event.Data1(), event.Data2());
+        PutVariableLengthValue(delta);
     }
+    const std::uint32_t word = event.Bytes();
+    const std::uint8_t encoded[4] = {static_cast<std::uint8_t>(word),
+                                     static_cast<std::uint8_t>(word >> 8),
+                                     static_cast<std::uint8_t>(word >> 16), 0};
+    std::memcpy(Cursor, encoded, sizeof encoded);
+    Cursor += event.Size();
 }
 
 std::size_t TrackEventWriter::ExpectedSize(const MIDI::MIDITrack& track) {
