@@ -231,6 +231,84 @@ TEST(MIDIWriterTest, BufferOfManyTracksStaysNearTheFileSize) {
     EXPECT_LT(bytes.capacity(), bytes.size() * 3 / 2);
 }
 
+// A long track of every kind of event, with deltas of each length and sysex and meta events
+// of all sizes among the channel messages, is written event by event as encoded here: each
+// channel message with its own status byte, also after a meta event.
+TEST(MIDIWriterTest, LongTrackOfMixedEventsIsWrittenEventByEvent) {
+    static const std::uint32_t Deltas[] = {0,     1,       127,     128,       16383,
+                                           16384, 2097151, 2097152, 0x0FFFFFFF};
+    std::uint64_t state = 7;
+    auto next = [&state](std::uint32_t bound) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return static_cast<std::uint32_t>(state >> 33) % bound;
+    };
+    MIDITrack track;
+    Bytes expected;
+    for (int i = 0; i < 30000; ++i) {
+        const std::uint32_t delta = Deltas[next(9)];
+        const Bytes vlq = ToVariableLengthValue(delta);
+        expected.insert(expected.end(), vlq.begin(), vlq.end());
+        const auto channel = static_cast<std::int32_t>(next(16));
+        const auto a = static_cast<std::int32_t>(next(128));
+        const auto b = static_cast<std::int32_t>(next(128));
+        const auto status = [&](std::uint8_t base) {
+            return static_cast<std::uint8_t>(base | channel);
+        };
+        const auto time = static_cast<std::int32_t>(delta);
+        switch (next(10)) {
+        case 0:
+            track.Append(time, NoteOffEvent{channel, NoteNumber(a % 12, a / 12), b});
+            expected.insert(expected.end(), {status(0x80), std::uint8_t(a), std::uint8_t(b)});
+            break;
+        case 1:
+        case 2:
+            track.Append(time, NoteOnEvent{channel, NoteNumber(a % 12, a / 12), b});
+            expected.insert(expected.end(), {status(0x90), std::uint8_t(a), std::uint8_t(b)});
+            break;
+        case 3:
+            track.Append(time, PolyphonicAftertouchEvent{channel, NoteNumber(a % 12, a / 12), b});
+            expected.insert(expected.end(), {status(0xA0), std::uint8_t(a), std::uint8_t(b)});
+            break;
+        case 4:
+            track.Append(time, ControlChangeEvent{channel, static_cast<ControlChangeNumber>(a), b});
+            expected.insert(expected.end(), {status(0xB0), std::uint8_t(a), std::uint8_t(b)});
+            break;
+        case 5:
+            track.Append(time, ProgramChangeEvent{channel, a});
+            expected.insert(expected.end(), {status(0xC0), std::uint8_t(a)});
+            break;
+        case 6:
+            track.Append(time, ChannelAftertouchEvent{channel, a});
+            expected.insert(expected.end(), {status(0xD0), std::uint8_t(a)});
+            break;
+        case 7:
+            track.Append(time, PitchBendEvent{channel, a | b << 7});
+            expected.insert(expected.end(), {status(0xE0), std::uint8_t(a), std::uint8_t(b)});
+            break;
+        case 8: {
+            const Bytes data(next(300), static_cast<std::uint8_t>(a));
+            track.Append(time, SysExEvent{data});
+            const Bytes length = ToVariableLengthValue(static_cast<std::uint32_t>(data.size() + 1));
+            expected.push_back(0xF0);
+            expected.insert(expected.end(), length.begin(), length.end());
+            expected.insert(expected.end(), data.begin(), data.end());
+            expected.push_back(0xF7);
+            break;
+        }
+        default: {
+            const Bytes data(next(200), static_cast<std::uint8_t>(b));
+            track.Append(time, Meta(MetaEventType::Text, data));
+            const Bytes length = ToVariableLengthValue(static_cast<std::uint32_t>(data.size()));
+            expected.insert(expected.end(), {0xFF, 0x01});
+            expected.insert(expected.end(), length.begin(), length.end());
+            expected.insert(expected.end(), data.begin(), data.end());
+            break;
+        }
+        }
+    }
+    EXPECT_EQ(TrackData(WriteMIDI(FileOf({track}))), expected);
+}
+
 TEST(MIDIWriterTest, FailureInALaterTrackThrows) {
     const auto file = FileOf({TrackOf({EndOfTrack()}), TrackOf({{0, NoteOnEvent{1, {}, 300}}})});
     EXPECT_EQ(ThrownText(file), OutOfRange);
