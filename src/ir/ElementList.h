@@ -184,17 +184,6 @@ class BasicElementList {
         }
         return false;
     }
-    /// The number of notes among the elements.
-    std::size_t CountNotes() const {
-        std::size_t count = 0;
-        const PackedElement* p = Packed.data();
-        const PackedElement* const end = p + Packed.size();
-        for (; p != end; ++p) {
-            count += p->Tag() == NoteTag ? 1 : 0;
-        }
-        return count;
-    }
-
     /// The time and the duration of an element whose kind is Kind::Rest.
     std::pair<std::int32_t, std::int32_t> RestAt(std::size_t i) const {
         return {Packed[i].Time, Packed[i].Value};

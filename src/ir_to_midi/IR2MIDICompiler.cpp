@@ -331,27 +331,24 @@ std::uint64_t IR2MIDICompiler::CountEvents(IR::Index blockID) {
         return EventCounts[blockID];
     }
     const IR::ElementList& events = block.Events;
-    // Nearly every block holds only notes and rests.
-    if (!events.HasReferencesOrOthers()) {
-        EventCounts[blockID] = std::min(2 * std::uint64_t{events.CountNotes()}, MaxEvents + 1);
-        return EventCounts[blockID];
-    }
     std::uint64_t count = 0;
-    for (std::size_t i = 0; i < events.size(); ++i) {
-        // Notes and rests are counted without being read whole.
-        const IR::ElementList::Kind kind = events.KindAt(i);
-        if (kind == IR::ElementList::Kind::Note) {
-            count += 2;
-        } else if (kind != IR::ElementList::Kind::Rest) {
-            const IR::BlockElement element = events[i];
-            if (const auto* reference = std::get_if<IR::BlockReference>(&element)) {
-                count += CountEvents(reference->BlockID);
-            } else {
-                const auto& value = std::get<IR::Event>(element).Value;
-                count += std::holds_alternative<IR::Note>(value)   ? 2
-                         : std::holds_alternative<IR::Rest>(value) ? 0
-                                                                   : 1;
-            }
+    std::size_t i = 0;
+    while (i < events.size()) {
+        // Runs of notes and rests, nearly every element, are counted without being read.
+        const auto [end, notes] = events.NotesAndRestsFrom(i, events.size() - i);
+        count = std::min(count + 2 * std::uint64_t{notes}, MaxEvents + 1);
+        i = end;
+        if (i == events.size()) {
+            break;
+        }
+        const IR::BlockElement element = events[i++];
+        if (const auto* reference = std::get_if<IR::BlockReference>(&element)) {
+            count += CountEvents(reference->BlockID);
+        } else {
+            const auto& value = std::get<IR::Event>(element).Value;
+            count += std::holds_alternative<IR::Note>(value)   ? 2
+                     : std::holds_alternative<IR::Rest>(value) ? 0
+                                                               : 1;
         }
         // Shared blocks can repeat exponentially; no more than the limit is ever placed.
         count = std::min(count, MaxEvents + 1);
