@@ -126,16 +126,11 @@ class BasicElementList {
     struct NoteFields {
         std::int32_t Time;
         std::int32_t Duration;
-        std::uint32_t Name;
-        std::uint32_t Octave;
+        /// The name in bits 3..0 and the octave in bits 7..4.
+        std::uint32_t Pitch;
         std::uint32_t OnVelocity;
         std::uint32_t OffVelocity;
     };
-    /// The fields of an element whose kind is Kind::Note.
-    NoteFields NoteFieldsAt(std::size_t i) const {
-        const PackedElement& p = Packed[i];
-        return {p.Time, p.Value, p.Field(4, 4), p.Field(8, 4), p.Field(12, 7), p.Field(19, 7)};
-    }
     /// From element i on, the index of the first element that is neither a note nor a rest
     /// (or the size, or i + most), and the number of notes before it.
     std::pair<std::size_t, std::size_t> NotesAndRestsFrom(std::size_t i, std::size_t most) const {
@@ -150,20 +145,20 @@ class BasicElementList {
         }
         return {i, notes};
     }
-    /// Hands each element from i up to end, all notes and rests, to note (its NoteFields) or to
-    /// rest (its time and duration), until one of them returns false; returns the index of
-    /// that element, or end.
+    /// Hands each element from i on to note (its NoteFields) or to rest (its time and
+    /// duration), until one of them returns false or an element is neither; returns the index
+    /// of that element, or the size.
     template <typename NoteVisitor, typename RestVisitor>
-    std::size_t VisitNotesAndRests(std::size_t i, std::size_t end, NoteVisitor&& note,
-                                   RestVisitor&& rest) const {
+    std::size_t VisitNotesAndRests(std::size_t i, NoteVisitor&& note, RestVisitor&& rest) const {
+        const std::size_t end = size();
         for (; i < end; ++i) {
             const PackedElement& p = Packed[i];
             if (p.Tag() == NoteTag) {
-                if (!note(NoteFields{p.Time, p.Value, p.Field(4, 4), p.Field(8, 4), p.Field(12, 7),
+                if (!note(NoteFields{p.Time, p.Value, p.Field(4, 8), p.Field(12, 7),
                                      p.Field(19, 7)})) {
                     break;
                 }
-            } else if (!rest(p.Time, p.Value)) {
+            } else if (p.Tag() != RestTag || !rest(p.Time, p.Value)) {
                 break;
             }
         }

@@ -19,40 +19,63 @@ void TrackContext::ThrowPlacementError(std::int64_t time) const {
                                         {std::to_string(MaxEvents)}});
 }
 
+namespace {
+
+constexpr std::uint8_t NoKey = 0xFF;
+
+// Per name (bits 3..0) and octave (bits 7..4) of a note held in the IR, the key a MIDI event
+// holds in place and gives back as that name and octave: names 0..11, octaves 0..10, keys up
+// to 127. NoKey for any other.
+struct KeyTable {
+    std::uint8_t Keys[256];
+    constexpr KeyTable() : Keys() {
+        for (unsigned pitch = 0; pitch < 256; ++pitch) {
+            const unsigned name = pitch & 0x0F;
+            const unsigned octave = pitch >> 4;
+            const unsigned key = name + 12 * octave;
+            Keys[pitch] =
+                name < 12 && octave <= 10 && key <= 0x7F ? static_cast<std::uint8_t>(key) : NoKey;
+        }
+    }
+};
+constexpr KeyTable PlainKeys;
+
+// The time plus 2^31 has no bit above 31 exactly when the time lies in the signed 32-bit range,
+// so several times are checked with one test.
+constexpr std::int64_t Offset = std::int64_t{1} << 31;
+static_assert(MinTime == -Offset && MaxTime == Offset - 1);
+
+} // namespace
+
 std::size_t TrackContext::PlaceNotesAndRests(const IR::ElementList& events, std::size_t i,
                                              std::uint32_t channel) {
-    // A few dozen elements at a time, so that an element that stops the step costs no more
-    // than a look at the elements after it.
-    const auto [end, notes] = events.NotesAndRestsFrom(i, 64);
-    if (notes > (MaxEvents - Limits->PlacedEvents) / 2) {
-        return i;
-    }
     std::vector<MIDI::TrackEvent>& placed = Track.Events;
-    const std::size_t size = placed.size();
-    if (placed.capacity() - size < 2 * notes) {
-        // Grown as appending one by one would grow it.
-        placed.reserve(std::max(size + 2 * notes, 2 * placed.capacity()));
-    }
-    placed.resize(size + 2 * notes);
-    MIDI::TrackEvent* next = placed.data() + size;
     const std::int64_t base = BaseTime;
     std::int32_t endTime = EndTime;
+    const std::uint64_t mostNotes = (MaxEvents - Limits->PlacedEvents) / 2;
+    std::uint64_t notes = 0;
+    const std::uint32_t offStatus =
+        MIDI::TrackEvent::InPlace(0, NoteOffKind, channel, 0, 0).Bytes();
+    const std::uint32_t onStatus = MIDI::TrackEvent::InPlace(0, NoteOnKind, channel, 0, 0).Bytes();
     const std::size_t stop = events.VisitNotesAndRests(
-        i, end,
+        i,
         [&](const IR::ElementList::NoteFields& note) {
-            const std::uint32_t key = note.Name + 12 * note.Octave;
+            const std::uint32_t key = PlainKeys.Keys[note.Pitch];
             const std::int64_t on = base + note.Time;
             const std::int64_t relativeOff = std::int64_t{note.Time} + note.Duration;
             const std::int64_t off = base + relativeOff;
-            if (note.Name >= 12 || note.Octave > 10 || key > 0x7F || !InRange(on) ||
-                !InRange(relativeOff) || !InRange(off)) {
+            const auto outside = static_cast<std::uint64_t>((on + Offset) | (relativeOff + Offset) |
+                                                            (off + Offset)) >>
+                                 32;
+            if (key == NoKey || outside != 0 || notes == mostNotes) {
                 return false;
             }
-            next[0] = MIDI::TrackEvent::InPlace(static_cast<std::int32_t>(on), NoteOnKind, channel,
-                                                key, note.OnVelocity);
-            next[1] = MIDI::TrackEvent::InPlace(static_cast<std::int32_t>(off), NoteOffKind,
-                                                channel, key, note.OffVelocity);
-            next += 2;
+            ++notes;
+            const std::uint32_t bytes = key << 8;
+            placed.push_back(MIDI::TrackEvent::FromBytes(static_cast<std::int32_t>(on),
+                                                         onStatus | bytes | note.OnVelocity << 16));
+            placed.push_back(MIDI::TrackEvent::FromBytes(
+                static_cast<std::int32_t>(off), offStatus | bytes | note.OffVelocity << 16));
             endTime = static_cast<std::int32_t>(off);
             return true;
         },
@@ -64,9 +87,7 @@ std::size_t TrackContext::PlaceNotesAndRests(const IR::ElementList& events, std:
             endTime = static_cast<std::int32_t>(base + length);
             return true;
         });
-    const auto count = static_cast<std::size_t>(next - (placed.data() + size));
-    placed.resize(size + count);
-    Limits->PlacedEvents += count;
+    Limits->PlacedEvents += 2 * notes;
     EndTime = endTime;
     return stop;
 }

@@ -31,11 +31,10 @@ struct TrackContext {
     }
 
     /// Places the notes and rests of the list from element i on, up to the first element
-    /// that is neither, into the room the track already has: each note whose key a MIDI event
-    /// holds in place with the name and octave it gives back, its note-on and note-off on the
-    /// channel, as the checks of placing one by one would. Stops before the first element
-    /// whose placing would fail a check, or that would need more room or pass the event
-    /// limit, so that the caller places it one by one; returns its index.
+    /// that is neither: each note whose key a MIDI event holds in place with the name and
+    /// octave it gives back, its note-on and note-off on the channel, as the checks of placing
+    /// one by one would. Stops before the first element whose placing would fail a check or
+    /// pass the event limit, so that the caller places it one by one; returns its index.
     std::size_t PlaceNotesAndRests(const IR::ElementList& events, std::size_t i,
                                    std::uint32_t channel);
 

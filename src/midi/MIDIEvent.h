@@ -120,6 +120,8 @@ class TrackEvent {
         return {time,
                 data2 << 16 | data1 << 8 | 0x80u | static_cast<std::uint32_t>(kind) << 4 | channel};
     }
+    /// An event held in place from its bytes, as Bytes() gives them back; every value must fit.
+    static TrackEvent FromBytes(std::int32_t time, std::uint32_t bytes) { return {time, bytes}; }
     static TrackEvent Wide(std::int32_t time, std::uint32_t index) {
         return {time, WideTag << TagShift | index};
     }
