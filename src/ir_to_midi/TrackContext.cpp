@@ -55,8 +55,8 @@ std::size_t TrackContext::PlaceNotesAndRests(const IR::ElementList& events, std:
     const std::uint64_t mostNotes = (MaxEvents - Limits->PlacedEvents) / 2;
     std::uint64_t notes = 0;
     const std::uint32_t offStatus =
-        MIDI::TrackEvent::InPlace(0, NoteOffKind, channel, 0, 0).Bytes();
-    const std::uint32_t onStatus = MIDI::TrackEvent::InPlace(0, NoteOnKind, channel, 0, 0).Bytes();
+        MIDI::TrackEvent::InPlace(0, NoteOffKind, channel, 0, 0).Packed();
+    const std::uint32_t onStatus = MIDI::TrackEvent::InPlace(0, NoteOnKind, channel, 0, 0).Packed();
     const std::size_t stop = events.VisitNotesAndRests(
         i,
         [&](const IR::ElementList::NoteFields& note) {
@@ -72,9 +72,9 @@ std::size_t TrackContext::PlaceNotesAndRests(const IR::ElementList& events, std:
             }
             ++notes;
             const std::uint32_t bytes = key << 8;
-            placed.push_back(MIDI::TrackEvent::FromBytes(static_cast<std::int32_t>(on),
-                                                         onStatus | bytes | note.OnVelocity << 16));
-            placed.push_back(MIDI::TrackEvent::FromBytes(
+            placed.push_back(MIDI::TrackEvent::FromPacked(
+                static_cast<std::int32_t>(on), onStatus | bytes | note.OnVelocity << 16));
+            placed.push_back(MIDI::TrackEvent::FromPacked(
                 static_cast<std::int32_t>(off), offStatus | bytes | note.OffVelocity << 16));
             endTime = static_cast<std::int32_t>(off);
             return true;

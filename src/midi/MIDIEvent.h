@@ -108,8 +108,11 @@ class TrackEvent {
     std::uint8_t Data2() const { return static_cast<std::uint8_t>((Word >> 16) & 0x7F); }
     /// For an event held in place: the status byte in bits 7..0, then the first data byte and
     /// the second, which is 0 for a message of one data byte; and the number of its bytes.
-    std::uint32_t Bytes() const { return Word; }
-    std::size_t Size() const { return (Word & 0xE0) == 0xC0 ? 2 : 3; }
+    std::uint32_t Bytes() const { return Word & 0x00FFFFFF; }
+    std::size_t Size() const { return (Word >> SizeShift) & 0x03; }
+    /// For an event held in place: the bytes with their number in bits 25..24, as FromPacked
+    /// takes them.
+    std::uint32_t Packed() const { return Word; }
     /// For a wide event: its index in the track's wide events.
     std::uint32_t WideIndex() const { return Word & IndexMask; }
 
@@ -117,17 +120,21 @@ class TrackEvent {
 
     static TrackEvent InPlace(std::int32_t time, std::size_t kind, std::uint32_t channel,
                               std::uint32_t data1, std::uint32_t data2) {
-        return {time,
-                data2 << 16 | data1 << 8 | 0x80u | static_cast<std::uint32_t>(kind) << 4 | channel};
+        // Program change and channel aftertouch (alternatives 4 and 5) have one data byte.
+        const std::uint32_t size = kind == 4 || kind == 5 ? 2 : 3;
+        return {time, size << SizeShift | data2 << 16 | data1 << 8 | 0x80u |
+                          static_cast<std::uint32_t>(kind) << 4 | channel};
     }
-    /// An event held in place from its bytes, as Bytes() gives them back; every value must fit.
-    static TrackEvent FromBytes(std::int32_t time, std::uint32_t bytes) { return {time, bytes}; }
+    /// An event held in place from what Packed() gives back: an event built by InPlace, with
+    /// data bytes that fit added in their places.
+    static TrackEvent FromPacked(std::int32_t time, std::uint32_t packed) { return {time, packed}; }
     static TrackEvent Wide(std::int32_t time, std::uint32_t index) {
         return {time, WideTag << TagShift | index};
     }
 
   private:
     static constexpr unsigned TagShift = 28;
+    static constexpr unsigned SizeShift = 24;
     static constexpr std::uint32_t WideTag = 0x0F;
     static constexpr std::uint32_t IndexMask = MaxWideIndex;
 

@@ -13,8 +13,10 @@ namespace TONARC::MIDIWriter::Detail {
 namespace {
 
 constexpr std::uint8_t DataByteMaximum = 0x7F;
-// An event held in place: its delta, then up to three bytes, which are stored as four.
-constexpr std::size_t MaxInPlaceSize = MaxVariableLengthSize + 4;
+// The room an event held in place may write into: a delta of one or two bytes is stored with
+// its bytes as eight, a longer one is followed by the bytes stored as four.
+constexpr std::size_t MaxInPlaceSize = 2 + 8;
+static_assert(MaxInPlaceSize >= MaxVariableLengthSize + 4);
 
 // A channel event is at most three bytes; sysex and meta events add their data. A new kind of
 // event must be sized here.
@@ -84,21 +86,39 @@ void TrackEventWriter::AppendEvents(const MIDI::MIDITrack& track) {
     Cursor = nullptr;
 }
 
-// Events held in place were checked when they were stored: every value fits. Their bytes are
-// stored at once, and the cursor moves past the ones the event has.
+namespace {
+
+// Stores the low n bytes of the value at out, least significant first, and may store up to
+// eight: the bytes past n are overwritten by what follows or trimmed.
+template <std::size_t N> void StoreLittleEndian(std::uint8_t* out, std::uint64_t value) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::memcpy(out, &value, N);
+#else
+    for (std::size_t i = 0; i < N; ++i) {
+        out[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    }
+#endif
+}
+
+} // namespace
+
+// Events held in place were checked when they were stored: every value fits. A delta of one
+// or two bytes is stored together with the event's bytes.
 void TrackEventWriter::PutInPlace(const MIDI::TrackEvent& event) {
     const auto delta = static_cast<std::uint32_t>(event.Time);
+    const std::uint64_t bytes = event.Bytes();
+    const std::size_t size = event.Size();
     if (delta < 0x80) {
-        *Cursor++ = static_cast<std::uint8_t>(delta);
+        StoreLittleEndian<8>(Cursor, delta | bytes << 8);
+        Cursor += 1 + size;
+    } else if (delta < 0x4000) {
+        StoreLittleEndian<8>(Cursor, (0x80 | delta >> 7) | (delta & 0x7F) << 8 | bytes << 16);
+        Cursor += 2 + size;
     } else {
         PutVariableLengthValue(delta);
+        StoreLittleEndian<4>(Cursor, bytes);
+        Cursor += size;
     }
-    const std::uint32_t word = event.Bytes();
-    const std::uint8_t encoded[4] = {static_cast<std::uint8_t>(word),
-                                     static_cast<std::uint8_t>(word >> 8),
-                                     static_cast<std::uint8_t>(word >> 16), 0};
-    std::memcpy(Cursor, encoded, sizeof encoded);
-    Cursor += event.Size();
 }
 
 std::size_t TrackEventWriter::ExpectedSize(const MIDI::MIDITrack& track) {
