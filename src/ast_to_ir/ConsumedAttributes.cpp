@@ -12,7 +12,11 @@ void ClearBlock(Module& module, Index index, std::vector<bool>& cleared) {
     }
     cleared[index] = true;
     module.Blocks[index].Attributes.clear();
-    for (const auto& element : module.Blocks[index].Events) {
+    // Notes and rests, nearly every element, are passed over without being read.
+    const ElementList& events = module.Blocks[index].Events;
+    for (std::size_t i = events.SkipNotesAndRests(0); i < events.size();
+         i = events.SkipNotesAndRests(i + 1)) {
+        const BlockElement element = events[i];
         if (const auto* reference = std::get_if<BlockReference>(&element)) {
             ClearBlock(module, reference->BlockID, cleared);
         }

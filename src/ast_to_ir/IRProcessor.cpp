@@ -143,8 +143,16 @@ void IRProcessor::ProcessBlock(Index index) {
     ScopedAttributes scope(*this, Module.Blocks[index].Attributes);
     // Blocks does not grow below a track item, so the block stays where it is.
     ElementList& events = Module.Blocks[index].Events;
-    // Without a processor, only references to blocks are followed.
-    if (ActiveProcessors == 0 && !events.HasReferencesOrOthers()) {
+    // Without a processor, only references to blocks are followed: notes and rests are
+    // passed over without being read.
+    if (ActiveProcessors == 0) {
+        for (std::size_t i = events.SkipNotesAndRests(0); i < events.size();
+             i = events.SkipNotesAndRests(i + 1)) {
+            const BlockElement element = events[i];
+            if (const auto* reference = std::get_if<1>(&element)) {
+                ProcessBlock(reference->BlockID);
+            }
+        }
         return;
     }
     for (std::size_t i = 0; i < events.size(); ++i) {

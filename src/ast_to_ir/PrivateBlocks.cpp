@@ -17,9 +17,12 @@ class BlockCopier {
         }
     }
 
+    // Notes and rests, nearly every element, are passed over without being read whole.
     bool HasReferences(Index index) const {
-        for (const auto& element : Target.Blocks.at(index).Events) {
-            if (std::holds_alternative<BlockReference>(element)) {
+        const ElementList& events = Target.Blocks.at(index).Events;
+        for (std::size_t i = events.SkipNotesAndRests(0); i < events.size();
+             i = events.SkipNotesAndRests(i + 1)) {
+            if (std::holds_alternative<BlockReference>(events[i])) {
                 return true;
             }
         }
@@ -33,10 +36,9 @@ class BlockCopier {
             return Attributed[index] == Yes;
         }
         bool found = !Target.Blocks[index].Attributes.empty();
-        for (std::size_t i = 0; !found && i < Target.Blocks[index].Events.size(); ++i) {
-            if (IsNoteOrRest(Target.Blocks[index].Events, i)) {
-                continue;
-            }
+        for (std::size_t i = Target.Blocks[index].Events.SkipNotesAndRests(0);
+             !found && i < Target.Blocks[index].Events.size();
+             i = Target.Blocks[index].Events.SkipNotesAndRests(i + 1)) {
             const BlockElement element = Target.Blocks[index].Events[i];
             if (const auto* reference = std::get_if<BlockReference>(&element)) {
                 found = HasAttributes(reference->BlockID);
@@ -57,10 +59,8 @@ class BlockCopier {
         }
         Elements += size;
         Block copy = Target.Blocks[index];
-        for (std::size_t i = 0; i < copy.Events.size(); ++i) {
-            if (IsNoteOrRest(copy.Events, i)) {
-                continue;
-            }
+        for (std::size_t i = copy.Events.SkipNotesAndRests(0); i < copy.Events.size();
+             i = copy.Events.SkipNotesAndRests(i + 1)) {
             const BlockElement element = copy.Events[i];
             if (const auto* reference = std::get_if<BlockReference>(&element)) {
                 copy.Events.Set(i, BlockReference{DeepCopy(reference->BlockID)});
@@ -71,12 +71,6 @@ class BlockCopier {
     }
 
   private:
-    // Notes and rests, nearly every element, are passed over without being read whole.
-    static bool IsNoteOrRest(const ElementList& events, std::size_t i) {
-        const ElementList::Kind kind = events.KindAt(i);
-        return kind == ElementList::Kind::Note || kind == ElementList::Kind::Rest;
-    }
-
     static constexpr signed char Unknown = -1;
     static constexpr signed char No = 0;
     static constexpr signed char Yes = 1;

@@ -131,19 +131,30 @@ class BasicElementList {
         std::uint32_t OnVelocity;
         std::uint32_t OffVelocity;
     };
+    /// From element i on, the index of the first element that is neither a note nor a rest,
+    /// or the size.
+    std::size_t SkipNotesAndRests(std::size_t i) const {
+        const PackedElement* const begin = Packed.data();
+        const PackedElement* const end = begin + Packed.size();
+        const PackedElement* p = begin + i;
+        while (p != end && p->Tag() <= RestTag) {
+            ++p;
+        }
+        return static_cast<std::size_t>(p - begin);
+    }
     /// From element i on, the index of the first element that is neither a note nor a rest
     /// (or the size, or i + most), and the number of notes before it.
     std::pair<std::size_t, std::size_t> NotesAndRestsFrom(std::size_t i, std::size_t most) const {
-        std::size_t notes = 0;
-        const std::size_t n = i + std::min(most, size() - i);
-        for (; i < n; ++i) {
-            const std::uint32_t tag = Packed[i].Tag();
-            if (tag > RestTag) {
-                break;
-            }
-            notes += tag == NoteTag ? 1 : 0;
+        const PackedElement* const begin = Packed.data();
+        const PackedElement* const end = begin + i + std::min(most, size() - i);
+        const PackedElement* p = begin + i;
+        std::size_t rests = 0;
+        for (; p != end && p->Tag() <= RestTag; ++p) {
+            rests += p->Tag();
         }
-        return {i, notes};
+        static_assert(NoteTag == 0 && RestTag == 1);
+        const auto passed = static_cast<std::size_t>(p - begin);
+        return {passed, passed - i - rests};
     }
     /// Hands each element from i on to note (its NoteFields) or to rest (its time and
     /// duration), until one of them returns false or an element is neither; returns the index
@@ -163,21 +174,6 @@ class BasicElementList {
             }
         }
         return i;
-    }
-    /// Whether any element is a block reference or is held whole: without one, the list holds
-    /// only notes and rests.
-    bool HasReferencesOrOthers() const {
-        if (!Others.empty()) {
-            return true;
-        }
-        const PackedElement* p = Packed.data();
-        const PackedElement* const end = p + Packed.size();
-        for (; p != end; ++p) {
-            if (p->Tag() >= ReferenceTag) {
-                return true;
-            }
-        }
-        return false;
     }
     /// The time and the duration of an element whose kind is Kind::Rest.
     std::pair<std::int32_t, std::int32_t> RestAt(std::size_t i) const {
