@@ -3,6 +3,7 @@
 #include "Composition2IR.h"
 #include "Phrase2IR.h"
 
+#include <type_traits>
 #include <utility>
 
 namespace TONARC::AST2IR {
@@ -67,7 +68,11 @@ bool AST2IRCompiler::ConvertPhrase(const AST::Phrase& phrase) {
     return true;
 }
 
-bool AST2IRCompiler::Finish(const AST::Module& module) {
+bool AST2IRCompiler::Finish(const AST::Module& module) { return FinishFrom(module); }
+
+bool AST2IRCompiler::Finish(AST::Module&& module) { return FinishFrom(module); }
+
+template <typename Source> bool AST2IRCompiler::FinishFrom(Source& module) {
     if (Building && CompileCompositions(module, *Building)) {
         Result = std::move(Building);
     }
@@ -75,9 +80,10 @@ bool AST2IRCompiler::Finish(const AST::Module& module) {
     return !HasErrors();
 }
 
-bool AST2IRCompiler::CompileCompositions(const AST::Module& source, IR::Module& module) {
+template <typename Source>
+bool AST2IRCompiler::CompileCompositions(Source& source, IR::Module& module) {
     module.Compositions.reserve(source.Compositions.size());
-    for (const auto& composition : source.Compositions) {
+    for (auto& composition : source.Compositions) {
         MessageID clash = MessageID::DuplicateCompositionName;
         bool clashes = module.CompositionNameMap.count(composition.Name) != 0;
         if (!clashes && module.BlockNameMap.count(composition.Name) != 0) {
@@ -93,7 +99,13 @@ bool AST2IRCompiler::CompileCompositions(const AST::Module& source, IR::Module& 
         module.CompositionNameMap.emplace(composition.Name, index);
         module.Compositions.emplace_back();
         Composition2IR converter(Forwarder(), module);
-        if (!converter.Compile(composition, index)) {
+        bool compiled = false;
+        if constexpr (std::is_const_v<Source>) {
+            compiled = converter.Compile(composition, index);
+        } else {
+            compiled = converter.Compile(std::move(composition), index);
+        }
+        if (!compiled) {
             return false;
         }
     }

@@ -26,13 +26,16 @@ class AST2IRCompiler : public Compiler::CompilerBase {
     void Start(const std::string& sourceName);
     bool ConvertPhrase(const AST::Phrase& phrase);
     bool Finish(const AST::Module& module);
+    /// The same, giving up each composition's syntax tree once it is converted.
+    bool Finish(AST::Module&& module);
 
     /// Present only after a fully successful conversion.
     const std::optional<IR::Module>& GetIR() const { return Result; }
     std::optional<IR::Module>& GetIR() { return Result; }
 
   private:
-    bool CompileCompositions(const AST::Module& source, IR::Module& module);
+    template <typename Source> bool FinishFrom(Source& module);
+    template <typename Source> bool CompileCompositions(Source& source, IR::Module& module);
     Message::MessageCallback Forwarder();
 
     std::optional<IR::Module> Result;

@@ -4,6 +4,7 @@
 #include "ir/Limits.h"
 
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace TONARC::AST2IR {
@@ -18,20 +19,41 @@ Composition2IR::Composition2IR(Message::MessageCallback callback, IR::Module& mo
 static_assert(std::variant_size_v<AST::CompositionStatement> == 2);
 
 bool Composition2IR::Compile(const AST::Composition& composition, IR::Index index) {
+    return CompileFrom(composition, index);
+}
+
+bool Composition2IR::Compile(AST::Composition&& composition, IR::Index index) {
+    const bool compiled = CompileFrom(composition, index);
+    composition.Statements.clear();
+    return compiled;
+}
+
+// A composition can hold millions of commands: where it is given up, each command is moved
+// into its statement rather than copied, so that its arguments are held once.
+template <typename Source> bool Composition2IR::CompileFrom(Source& composition, IR::Index index) {
+    constexpr bool take = !std::is_const_v<Source>;
     return RunGuarded(
         [&] {
             std::vector<IR::CompositionStatement> statements;
             statements.reserve(composition.Statements.size());
-            for (const auto& statement : composition.Statements) {
-                if (const auto* command = std::get_if<0>(&statement)) {
-                    statements.emplace_back(std::in_place_index<1>, *command);
+            for (auto& statement : composition.Statements) {
+                if (auto* command = std::get_if<0>(&statement)) {
+                    if constexpr (take) {
+                        statements.emplace_back(std::in_place_index<1>, std::move(*command));
+                    } else {
+                        statements.emplace_back(std::in_place_index<1>, *command);
+                    }
                 } else {
                     statements.emplace_back(std::in_place_index<0>,
                                             CompileTrackList(std::get<1>(statement)));
                 }
             }
             auto& target = Module.Compositions[index];
-            target.Attributes = composition.Attributes;
+            if constexpr (take) {
+                target.Attributes = std::move(composition.Attributes);
+            } else {
+                target.Attributes = composition.Attributes;
+            }
             target.Statements = std::move(statements);
             return !HasErrors();
         },

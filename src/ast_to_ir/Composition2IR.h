@@ -14,8 +14,12 @@ class Composition2IR : public Compiler::CompilerBase {
 
     /// Fills the composition at index; true without errors.
     bool Compile(const AST::Composition& composition, IR::Index index);
+    /// The same, taking the commands and the attribute lists over instead of copying them, and
+    /// leaving the composition empty of statements.
+    bool Compile(AST::Composition&& composition, IR::Index index);
 
   private:
+    template <typename Source> bool CompileFrom(Source& composition, IR::Index index);
     IR::TrackList CompileTrackList(const AST::TrackListBlock& block) const;
     IR::Track CompileTrack(const AST::TrackBlock& block) const;
     IR::TrackItem CompileTrackItem(const AST::TrackItem& item) const;

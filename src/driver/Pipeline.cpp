@@ -56,7 +56,7 @@ std::optional<IR::Module> BuildIR(const std::string& inputName, std::string sour
             map->Compositions.push_back({composition.Name, composition.Location, composition.End});
         }
     }
-    if (!compiler.Finish(module.value()) || compiler.HasErrors()) {
+    if (!compiler.Finish(std::move(module.value())) || compiler.HasErrors()) {
         return std::nullopt;
     }
     module.reset();

@@ -103,13 +103,13 @@ struct TrackItem {
 static_assert(sizeof(TrackItem) <= 16);
 
 struct Track {
-    std::vector<AST::Attribute> Attributes;
+    AST::AttributeList Attributes;
     std::uint32_t Number = 0;
     std::vector<TrackItem> Items;
 };
 
 struct TrackList {
-    std::vector<AST::Attribute> Attributes;
+    AST::AttributeList Attributes;
     std::vector<Track> Tracks;
 };
 
@@ -118,7 +118,7 @@ using CompositionStatement = std::variant<TrackList, AST::Command>;
 static_assert(std::is_same_v<std::variant_alternative_t<0, CompositionStatement>, TrackList>);
 
 struct Composition {
-    std::vector<AST::Attribute> Attributes;
+    AST::AttributeList Attributes;
     std::vector<CompositionStatement> Statements;
 };
 

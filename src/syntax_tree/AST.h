@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Box.h"
+#include "ChunkList.h"
 #include "CompactString.h"
 #include "NodeArena.h"
 #include "NoteRecords.h"
@@ -8,7 +9,6 @@
 #include "diagnostics/SourceLocation.h"
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -89,8 +89,8 @@ struct Command {
 /// Attributes where nearly every node has none: an empty list costs one pointer.
 using AttributeList = OutOfLineVector<Attribute>;
 
-/// A composition can play hundreds of thousands of phrases, each from an item of its own, so
-/// an item is kept small and the items of a track are not moved as the track grows.
+/// A composition can play hundreds of thousands of phrases, each from an item of its own, and
+/// hold as many tracks, so items and tracks are kept small and are not moved as a list grows.
 struct TrackItem {
     AttributeList Attributes;
     CompactString PhraseName;
@@ -99,15 +99,16 @@ struct TrackItem {
 static_assert(sizeof(TrackItem) <= 24);
 
 struct TrackBlock {
-    std::vector<Attribute> Attributes;
+    AttributeList Attributes;
     std::uint32_t TrackNumber = 0;
-    std::deque<TrackItem> Items;
+    ChunkList<TrackItem> Items;
     SourceLocation Location;
 };
+static_assert(sizeof(TrackBlock) <= 32);
 
 struct TrackListBlock {
-    std::vector<Attribute> Attributes;
-    std::vector<TrackBlock> Tracks;
+    AttributeList Attributes;
+    ChunkList<TrackBlock> Tracks;
     SourceLocation Location;
 };
 
@@ -116,8 +117,8 @@ static_assert(std::is_same_v<std::variant_alternative_t<0, CompositionStatement>
 
 struct Composition {
     std::string Name;
-    std::vector<Attribute> Attributes;
-    std::vector<CompositionStatement> Statements;
+    AttributeList Attributes;
+    ChunkList<CompositionStatement> Statements;
     SourceLocation Location;
     /// Just past the closing brace.
     SourceLocation End;
@@ -264,7 +265,7 @@ static_assert(
     std::is_same_v<std::variant_alternative_t<2, NoteSequenceItem>, NoteRepeatEachExpression>);
 
 struct NoteSequenceStatement {
-    std::vector<Attribute> Attributes;
+    AttributeList Attributes;
     std::optional<TONARC::AST::NoteSequence> NoteSequence;
     SourceLocation Location;
 };
@@ -274,13 +275,14 @@ struct NoteSequenceBlockWithAttributes;
 using NoteSequenceBlockElement =
     std::variant<NoteSequenceStatement, Box<NoteSequenceBlockWithAttributes>>;
 
+/// A phrase can hold millions of statements and blocks: they are not moved as the list grows.
 struct NoteSequenceBlock {
-    std::vector<NoteSequenceBlockElement> Sequences;
+    ChunkList<NoteSequenceBlockElement> Sequences;
     SourceLocation Location;
 };
 
 struct NoteSequenceBlockWithAttributes {
-    std::vector<Attribute> Attributes;
+    AttributeList Attributes;
     NoteSequenceBlock Block;
     SourceLocation Location;
 };
