@@ -28,8 +28,9 @@ bool Composition2IR::Compile(AST::Composition&& composition, IR::Index index) {
     return compiled;
 }
 
-// A composition can hold millions of commands: where it is given up, each command is moved
-// into its statement rather than copied, so that its arguments are held once.
+// A composition can hold millions of commands and tracks: where it is given up, each command
+// is moved into its statement rather than copied, so that its arguments are held once, and
+// each track list is given up once it is converted.
 template <typename Source> bool Composition2IR::CompileFrom(Source& composition, IR::Index index) {
     constexpr bool take = !std::is_const_v<Source>;
     return RunGuarded(
@@ -44,8 +45,11 @@ template <typename Source> bool Composition2IR::CompileFrom(Source& composition,
                         statements.emplace_back(std::in_place_index<1>, *command);
                     }
                 } else {
-                    statements.emplace_back(std::in_place_index<0>,
-                                            CompileTrackList(std::get<1>(statement)));
+                    auto& list = std::get<1>(statement);
+                    statements.emplace_back(std::in_place_index<0>, CompileTrackList(list));
+                    if constexpr (take) {
+                        list.Tracks.clear();
+                    }
                 }
             }
             auto& target = Module.Compositions[index];
@@ -85,7 +89,7 @@ IR::Track Composition2IR::CompileTrack(const AST::TrackBlock& block) const {
              {std::to_string(block.TrackNumber), std::to_string(IR::SourceTrackCount)}});
     }
     IR::Track track{block.Attributes, block.TrackNumber, {}};
-    track.Items.reserve(block.Items.size());
+    track.Items.Reserve(block.Items.size());
     for (const auto& item : block.Items) {
         track.Items.push_back(CompileTrackItem(item));
     }

@@ -141,6 +141,20 @@ std::uint64_t EstimateBlockEvents(const AST::NoteSequenceBlock& block) {
     return count;
 }
 
+// Each nested block and each statement with attributes becomes a block of its own, converted
+// once: nothing repeats a statement.
+std::uint64_t CountBlocks(const AST::NoteSequenceBlock& block) {
+    std::uint64_t count = 0;
+    for (const auto& element : block.Sequences) {
+        if (const auto* statement = std::get_if<0>(&element)) {
+            count += statement->Attributes.empty() ? 0 : 1;
+        } else {
+            count += 1 + CountBlocks(std::get<1>(element)->Block);
+        }
+    }
+    return count;
+}
+
 bool MakesNothing(const AST::NodeVector<AST::NoteSequence>& sequences);
 
 // True for an item that, converted, makes no element, takes no time, changes no state and
@@ -323,6 +337,12 @@ Phrase2IR::Phrase2IR(Message::MessageCallback callback, IR::Module& module,
 bool Phrase2IR::Compile(const AST::Phrase& phrase, IR::Index root) {
     return RunGuarded(
         [&] {
+            // Room for all of the phrase's blocks at once: a phrase of a million blocks would
+            // otherwise hold up to three times their room while the list doubles.
+            const std::size_t needed = Module.Blocks.size() + CountBlocks(phrase.Block.Block);
+            if (needed > Module.Blocks.capacity()) {
+                Module.Blocks.reserve(std::max(needed, 2 * Module.Blocks.capacity()));
+            }
             ScopedAttributes scope(*this, phrase.Block.Attributes);
             CompileBlock(phrase.Block.Block, root, phrase.Block.Location);
             return !HasErrors();

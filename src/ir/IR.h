@@ -102,11 +102,13 @@ struct TrackItem {
 };
 static_assert(sizeof(TrackItem) <= 16);
 
+// A composition can hold hundreds of thousands of tracks, most of them with few items.
 struct Track {
     AST::AttributeList Attributes;
     std::uint32_t Number = 0;
-    std::vector<TrackItem> Items;
+    AST::ChunkList<TrackItem> Items;
 };
+static_assert(sizeof(Track) <= 24);
 
 struct TrackList {
     AST::AttributeList Attributes;

@@ -138,6 +138,12 @@ std::vector<HostileCase> HostileCases() {
                     "composition Main { tracks { 0 { P; } } }\n";
          },
          1, "h.txt(1): error: too many events (must be <= 16777216)\n", 1, false, 64},
+        {"MillionEmptyTracks", // a composition of a million empty track blocks
+         [] {
+             return "phrase P { C; }\ncomposition Main { tracks { " + Repeated("0{}", 1000000) +
+                    " } }\n";
+         },
+         0, "", 2, false, 128},
         {"DoublingPastDepthLimit", // inserts doubling past the depth limit
          [] { return Doubling(300, "") + "composition Main { insert C0; }\n"; }, 1,
          "h.txt(255): error: nesting is too deep (must be <= 256 levels)\n", 2},
