@@ -31,7 +31,7 @@ template <typename T> class ChunkList {
     static_assert(sizeof(Chunk) % alignof(T) == 0 && alignof(T) <= alignof(std::max_align_t));
     static constexpr std::size_t MaxChunkBytes = std::size_t{16} << 10;
     static constexpr std::uint32_t MaxChunkItems =
-        static_cast<std::uint32_t>(std::max<std::size_t>(1, MaxChunkBytes / sizeof(T)));
+        static_cast<std::uint32_t>(std::max<std::size_t>(2, MaxChunkBytes / sizeof(T)));
 
   public:
     using value_type = T;
