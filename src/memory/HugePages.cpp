@@ -85,9 +85,15 @@ void PrepareHeap(std::size_t expectedBytes) noexcept {
     ::mallopt(M_TOP_PAD, HeapStep);
     AdvisedEnd = reinterpret_cast<std::uintptr_t>(::sbrk(0));
     // One allocation larger than what is left on top makes the heap take its first step now,
-    // so that it can be advised before anything is put there. Held in a volatile, as an
-    // allocation that is freed unused may be left out by the compiler.
-    void* volatile first = std::malloc(std::size_t{1} << 20);
+    // so that it can be advised before anything is put there. Growing, the heap writes the
+    // header of its new top just past that allocation, before the advice: the page it touches
+    // there keeps its huge page from ever being one. So the allocation is as large as a step,
+    // and that page lies near the top of the step, where a compilation of a size to need huge
+    // pages reaches last. Held in a volatile, as an allocation that is freed unused may be left
+    // out by the compiler.
+    ::mallopt(M_MMAP_THRESHOLD, HeapStep);
+    void* volatile first = std::malloc(HeapStep - HugePageSize);
+    ::mallopt(M_MMAP_THRESHOLD, LargestHeapBlock);
     const auto start = reinterpret_cast<std::uintptr_t>(first);
     std::free(first);
     AdviseHeap();
