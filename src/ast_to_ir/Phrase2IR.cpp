@@ -53,10 +53,13 @@ std::uint64_t CountEvents(const AST::NodeVector<AST::NoteSequence>& sequences);
 
 // A repeat whose count is too large makes no events: its conversion stops with message 13
 // before anything is unrolled. A repeat of zero times is not looked into.
+template <typename CountOperand>
+std::uint64_t CountRepeatEvents(std::uint64_t count, CountOperand&& operandEvents) {
+    return count > MaxRepeatCount || count == 0 ? 0 : MultiplySaturated(count, operandEvents());
+}
+
 template <typename Repeat> std::uint64_t CountRepeatEvents(const Repeat& repeat) {
-    return repeat.Count > MaxRepeatCount || repeat.Count == 0
-               ? 0
-               : MultiplySaturated(repeat.Count, CountEvents(repeat.Sequences));
+    return CountRepeatEvents(repeat.Count, [&] { return CountEvents(repeat.Sequences); });
 }
 
 // The events the records from..to make once converted, as their nodes would.
@@ -66,12 +69,8 @@ std::uint64_t CountRecordEvents(const AST::NoteRecords& records, std::size_t fro
         const AST::NoteRecord& record = records[i];
         std::uint64_t events = 1;
         if (AST::HoldsRecords(record)) {
-            events = CountRecordEvents(records, i + 1, i + 1 + record.Length);
-            if (record.Name != '(') {
-                events = record.Modifier > MaxRepeatCount
-                             ? 0
-                             : MultiplySaturated(record.Modifier, events);
-            }
+            auto held = [&] { return CountRecordEvents(records, i + 1, i + 1 + record.Length); };
+            events = record.Name == '(' ? held() : CountRepeatEvents(record.Modifier, held);
         }
         count = AddSaturated(count, events);
     }
@@ -647,13 +646,21 @@ void Phrase2IR::CompileGroups(const AST::PlainNoteRun& run, std::uint32_t from, 
         while (next < to && (records[next].Flags & AST::NoteRecord::Joined) != 0) {
             next = static_cast<std::uint32_t>(AST::NextRecord(records, next));
         }
-        const RunPositions start = positions;
-        ConvertPasses(times, out, [&] {
-            positions = start;
-            CompileRecords(run, group, next, positions, out);
-        });
+        ConvertRecordPasses(run, group, next, times, positions, out);
         group = next;
     }
+}
+
+// The records from..to converted the given number of times, each pass read from where the
+// first began, until a pass makes nothing.
+void Phrase2IR::ConvertRecordPasses(const AST::PlainNoteRun& run, std::uint32_t from,
+                                    std::uint32_t to, std::uint64_t times, RunPositions& positions,
+                                    Elements& out) {
+    const RunPositions start = positions;
+    ConvertPasses(times, out, [&] {
+        positions = start;
+        CompileRecords(run, from, to, positions, out);
+    });
 }
 
 // The groups of records from..to, each converted as the group the parser read: the records
@@ -761,11 +768,7 @@ void Phrase2IR::CompileRepeatRecords(const AST::PlainNoteRun& run, const AST::No
     if (repeat.Name == '%') {
         CompileGroups(run, first, last, count, positions, out);
     } else {
-        const RunPositions start = positions;
-        ConvertPasses(count, out, [&] {
-            positions = start;
-            CompileRecords(run, first, last, positions, out);
-        });
+        ConvertRecordPasses(run, first, last, count, positions, out);
     }
     --Repeating;
 }

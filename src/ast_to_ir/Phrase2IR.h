@@ -53,6 +53,8 @@ class Phrase2IR : public Compiler::CompilerBase {
     void CompileRun(const AST::PlainNoteRun& run, std::uint64_t times, Elements& out);
     void CompileGroups(const AST::PlainNoteRun& run, std::uint32_t from, std::uint32_t to,
                        std::uint64_t times, RunPositions& positions, Elements& out);
+    void ConvertRecordPasses(const AST::PlainNoteRun& run, std::uint32_t from, std::uint32_t to,
+                             std::uint64_t times, RunPositions& positions, Elements& out);
     void CompileRecords(const AST::PlainNoteRun& run, std::uint32_t from, std::uint32_t to,
                         RunPositions& positions, Elements& out);
     std::uint32_t CompileRecord(const AST::PlainNoteRun& run, std::uint32_t index,

@@ -173,42 +173,35 @@ template <typename Node> struct BuildsNode : maybe_nothing {
 };
 
 // Reads groups of plain notes at the cursor without building them - operands in parentheses and
-// repeats of such notes and groups included - and adds them to the run of such groups that
-// ends the sequence, or starts one; true when it read any. It stops before a
-// group it declines, or one that would take the phrase past its limit: the caller builds that
-// one and reports the note one too many.
+// repeats of such notes and groups included - and adds them to the sequence as one run; true
+// when it read any. It stops before a group it declines, or one that would take the phrase past
+// its limit: the caller builds that one (and reports the note one too many), so two runs are
+// never next to each other.
 template <typename Input>
 bool KeepGroupsAsText(Input& in, ParserState& state, AST::NoteSequence& node) {
     const char* const begin = in.current();
     const auto& at = in.iterator();
     PlainNote reader(begin, in.end(), at.line, at.column - 1, state.Arena);
-    // A run at the end of the sequence ends where these groups begin: nothing else has been
-    // read in between.
-    auto* run = node.Notes.empty() ? nullptr : std::get_if<4>(&node.Notes.back());
     AST::NoteRecords& records = *state.Records;
     const std::size_t first = records.size();
-    const char* const runBegin = run != nullptr ? run->Begin : begin;
-    // A run taken up again may have line feeds before these groups that no record tells.
-    std::uint64_t lastLine = run != nullptr ? ~std::uint64_t{0} : at.line;
+    std::uint64_t lastLine = at.line;
     std::uint32_t groups = 0;
     std::uint32_t notes = 0;
     reader.RecordGroups(groups, notes, state.NoteItemLimit - state.PhraseNoteItems, state.Depth,
-                        records, runBegin, lastLine);
+                        records, begin, lastLine);
     state.PhraseNoteItems += notes;
     if (groups == 0) {
         return false;
     }
-    if (run == nullptr) {
-        run = &std::get<4>(node.Notes.emplace_back(std::in_place_index<4>));
-        run->Begin = begin;
-        run->End = in.end();
-        run->Location = {at.line, at.column - 1};
-        run->Records = &records;
-        run->First = static_cast<std::uint32_t>(first);
-    }
-    run->Groups += groups;
-    run->Notes += notes;
-    run->Count += static_cast<std::uint32_t>(records.size() - first);
+    auto& run = std::get<4>(node.Notes.emplace_back(std::in_place_index<4>));
+    run.Begin = begin;
+    run.End = in.end();
+    run.Location = {at.line, at.column - 1};
+    run.Groups = groups;
+    run.Notes = notes;
+    run.Records = &records;
+    run.First = static_cast<std::uint32_t>(first);
+    run.Count = static_cast<std::uint32_t>(records.size() - first);
     MoveInputTo(in, reader.Current(), reader.CurrentLine(), reader.CurrentColumn());
     return true;
 }
@@ -225,7 +218,7 @@ bool MatchGroups(Input& in, ParserState& state, AST::NoteSequence& node) {
             bool matched = false;
             for (;;) {
                 // The groups read as text stop before one that must be built.
-                if (state.PlainNotesAsText && KeepGroupsAsText(in, state, node)) {
+                if (state.Records != nullptr && KeepGroupsAsText(in, state, node)) {
                     matched = true;
                 }
                 const auto& at = in.iterator();

@@ -30,10 +30,9 @@ bool ModuleParser::Parse() {
     state.PhraseSink = Sink ? &Sink : nullptr;
     state.PlainNotesDirectly = PlainNotesDirectly;
     state.ResetArenaPerPhrase = static_cast<bool>(Sink);
-    state.PlainNotesAsText = PlainNotesAsText && PlainNotesDirectly && Sink;
     state.NoteItemLimit = NoteItemLimit;
     AST::NoteRecords records;
-    if (state.PlainNotesAsText) {
+    if (PlainNotesAsText && PlainNotesDirectly && Sink) {
         state.Records = &records;
     }
     try {

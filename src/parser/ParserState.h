@@ -32,10 +32,9 @@ struct ParserState {
     const std::function<void(AST::Phrase&&)>* PhraseSink = nullptr;
     // Whether plain notes are read straight from the text; without it the rules read them.
     bool PlainNotesDirectly = true;
-    // Whether groups of plain notes are kept as the text they were read from: only where each
-    // phrase is converted while the text is alive.
-    bool PlainNotesAsText = false;
-    // Where the groups kept as text record their notes as they are read, for the converter.
+    // Where groups of plain notes kept as the text they were read from record their notes, for
+    // the converter; null where they are built as trees. Only where each phrase is converted
+    // while the text is alive.
     AST::NoteRecords* Records = nullptr;
     // Whether the arena is reset once each phrase has been handed to the phrase sink; not when
     // the module keeps its phrases and their arena.

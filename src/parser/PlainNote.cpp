@@ -69,9 +69,9 @@ std::optional<std::uint32_t> PlainNote::ReadUnsigned() {
     return static_cast<std::uint32_t>(value);
 }
 
-// Reading a note into a node and passing over it share one definition: with Build the parts
-// are written into the node, without it the node is null and only the text is checked, exactly
-// as strictly.
+// Reading a note into a node, recording it and passing over it share one definition: building,
+// the parts are written into the node; recording, into the record; passing over, the text is
+// only checked, exactly as strictly.
 template <PlainNote::Mode M>
 bool PlainNote::ReadSimpleDuration(AST::SimpleDuration* duration, AST::NoteRecord* record) {
     constexpr bool Build = M == Mode::Node;
@@ -321,17 +321,12 @@ static_assert(!EndsNote.Has('!') && !EndsNote.Has('^') && !EndsNote.Has('~') && 
 }
 
 char PlainNote::ReadRepeat(std::uint64_t& count) {
-    // Counts of up to three digits; the rules read and report any other.
-    if (*Cursor == '0' && DigitFollows()) {
+    // Counts that a record holds; the rules read and report any other.
+    const auto value = ReadUnsigned();
+    if (!value || *value > 0xFFFF) {
         return 0;
     }
-    count = 0;
-    for (int digits = 0; AtDigit(); ++digits, ++Cursor) {
-        if (digits == 3) {
-            return 0;
-        }
-        count = count * 10 + static_cast<std::uint64_t>(*Cursor - '0');
-    }
+    count = *value;
     if (!SkipSeparators() || !(At('*') || At('%'))) {
         return 0;
     }
