@@ -55,12 +55,6 @@ inline bool HoldsRecords(const NoteRecord& record) {
     return (record.Flags & NoteRecord::Holds) != 0;
 }
 
-/// The record after the one at index and all it holds.
-template <typename Records> std::size_t NextRecord(const Records& records, std::size_t index) {
-    const NoteRecord& record = records[index];
-    return index + 1 + (HoldsRecords(record) ? record.Length : 0);
-}
-
 /// The records of the notes of one phrase, in the order they were read: appended one by one,
 /// never moved, so that a run refers to its records by their numbers.
 class NoteRecords {
@@ -101,5 +95,11 @@ class NoteRecords {
     std::vector<std::unique_ptr<NoteRecord[]>> Chunks;
     std::size_t Size = 0;
 };
+
+/// The record after the one at index and all it holds.
+inline std::size_t NextRecord(const NoteRecords& records, std::size_t index) {
+    const NoteRecord& record = records[index];
+    return index + 1 + (HoldsRecords(record) ? record.Length : 0);
+}
 
 } // namespace TONARC::AST
