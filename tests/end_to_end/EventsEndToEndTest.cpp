@@ -79,9 +79,6 @@ TEST(EventsEndToEndTest, ListingShowsEveryEventWithItsSource) {
               1);
 }
 
-// Bars follow the meters the source sets (3/4, then 6/8 counted in eighths); the new commands'
-// events are put in words with the positions of their commands. From bar 4 the meter, key,
-// pedal and bend in force come first; the title and the marker before it go.
 // Positions far down a long source and far along a long line are listed exactly, and a
 // phrase is found by a name too long to be held in place.
 TEST(EventsEndToEndTest, FarPositionsAndLongNamesAreKept) {
@@ -108,6 +105,9 @@ TEST(EventsEndToEndTest, FarPositionsAndLongNamesAreKept) {
               "2834  1:3:914        end of track                        -\n");
 }
 
+// Bars follow the meters the source sets (3/4, then 6/8 counted in eighths); the new commands'
+// events are put in words with the positions of their commands. From bar 4 the meter, key,
+// pedal and bend in force come first; the title and the marker before it go.
 TEST(EventsEndToEndTest, MeterChangesCountTheBars) {
     TempDirectory directory;
     CopyFixture("meter.txt", directory / "meter.txt");
