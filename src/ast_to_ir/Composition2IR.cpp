@@ -28,6 +28,19 @@ bool Composition2IR::Compile(AST::Composition&& composition, IR::Index index) {
     return compiled;
 }
 
+namespace {
+
+// A part of a source that is given up, to be moved from, or of one that is kept, to be copied.
+template <typename T> decltype(auto) Given(T& part) {
+    if constexpr (std::is_const_v<T>) {
+        return static_cast<const T&>(part);
+    } else {
+        return std::move(part);
+    }
+}
+
+} // namespace
+
 // A composition can hold millions of commands and tracks: where it is given up, each command
 // is moved into its statement rather than copied, so that its arguments are held once, and
 // each track list is given up once it is converted.
@@ -39,11 +52,7 @@ template <typename Source> bool Composition2IR::CompileFrom(Source& composition,
             statements.reserve(composition.Statements.size());
             for (auto& statement : composition.Statements) {
                 if (auto* command = std::get_if<0>(&statement)) {
-                    if constexpr (take) {
-                        statements.emplace_back(std::in_place_index<1>, std::move(*command));
-                    } else {
-                        statements.emplace_back(std::in_place_index<1>, *command);
-                    }
+                    statements.emplace_back(std::in_place_index<1>, Given(*command));
                 } else {
                     auto& list = std::get<1>(statement);
                     statements.emplace_back(std::in_place_index<0>, CompileTrackList(list));
@@ -53,11 +62,7 @@ template <typename Source> bool Composition2IR::CompileFrom(Source& composition,
                 }
             }
             auto& target = Module.Compositions[index];
-            if constexpr (take) {
-                target.Attributes = std::move(composition.Attributes);
-            } else {
-                target.Attributes = composition.Attributes;
-            }
+            target.Attributes = Given(composition.Attributes);
             target.Statements = std::move(statements);
             return !HasErrors();
         },
