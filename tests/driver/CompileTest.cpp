@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <new>
-#include <sstream>
 
 namespace TONARC::Driver {
 namespace {
@@ -16,10 +15,7 @@ using Message::MessageID;
 using Message::MessageItem;
 using Message::MessageKind;
 
-struct Outcome {
-    std::optional<std::vector<std::uint8_t>> Bytes;
-    std::vector<MessageItem> Messages;
-};
+using Outcome = Testing::CompileOutcome;
 
 Outcome CompileSource(const std::string& source, const std::string& entry = "Main") {
     Outcome outcome;
