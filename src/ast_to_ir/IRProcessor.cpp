@@ -155,18 +155,11 @@ void IRProcessor::ProcessBlock(Index index) {
         }
         return;
     }
+    // A nested block restores the processors on its way out, so they stay active here.
     for (std::size_t i = 0; i < events.size(); ++i) {
-        const ElementList::Kind kind = events.KindAt(i);
-        if (ActiveProcessors == 0 && kind != ElementList::Kind::BlockReference &&
-            kind != ElementList::Kind::Other) {
-            continue;
-        }
         BlockElement element = events[i];
         if (const auto* reference = std::get_if<1>(&element)) {
             ProcessBlock(reference->BlockID);
-            continue;
-        }
-        if (ActiveProcessors == 0) {
             continue;
         }
         auto& event = std::get<0>(element);
