@@ -4,7 +4,6 @@
 #include "midi/NoteNumber.h"
 #include "syntax_tree/OutOfLineVector.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -143,10 +142,10 @@ class BasicElementList {
         return static_cast<std::size_t>(p - begin);
     }
     /// From element i on, the index of the first element that is neither a note nor a rest
-    /// (or the size, or i + most), and the number of notes before it.
-    std::pair<std::size_t, std::size_t> NotesAndRestsFrom(std::size_t i, std::size_t most) const {
+    /// (or the size), and the number of notes before it.
+    std::pair<std::size_t, std::size_t> NotesAndRestsFrom(std::size_t i) const {
         const PackedElement* const begin = Packed.data();
-        const PackedElement* const end = begin + i + std::min(most, size() - i);
+        const PackedElement* const end = begin + Packed.size();
         const PackedElement* p = begin + i;
         std::size_t rests = 0;
         for (; p != end && p->Tag() <= RestTag; ++p) {

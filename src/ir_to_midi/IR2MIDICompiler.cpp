@@ -335,7 +335,7 @@ std::uint64_t IR2MIDICompiler::CountEvents(IR::Index blockID) {
     std::size_t i = 0;
     while (i < events.size()) {
         // Runs of notes and rests, nearly every element, are counted without being read.
-        const auto [end, notes] = events.NotesAndRestsFrom(i, events.size() - i);
+        const auto [end, notes] = events.NotesAndRestsFrom(i);
         count = std::min(count + 2 * std::uint64_t{notes}, MaxEvents + 1);
         i = end;
         if (i == events.size()) {
