@@ -23,7 +23,8 @@ std::uint64_t NameIndex::at(std::string_view name) const {
 }
 
 bool NameIndex::Add(std::string_view name, std::uint64_t value) {
-    if (Find(name) != nullptr) {
+    std::size_t slot = Slots.empty() ? 0 : SlotOf(name);
+    if (!Slots.empty() && Slots[slot] != Free) {
         return false;
     }
     if (Entries.size() >= Free - 1) {
@@ -31,8 +32,9 @@ bool NameIndex::Add(std::string_view name, std::uint64_t value) {
     }
     if ((Entries.size() + 1) * 2 > Slots.size()) {
         Grow();
+        slot = SlotOf(name);
     }
-    Slots[SlotOf(name)] = static_cast<std::uint32_t>(Entries.size());
+    Slots[slot] = static_cast<std::uint32_t>(Entries.size());
     Entries.push_back({AST::CompactString(name), value});
     return true;
 }
