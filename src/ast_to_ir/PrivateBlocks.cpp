@@ -36,10 +36,11 @@ class BlockCopier {
             return Attributed[index] == Yes;
         }
         bool found = !Target.Blocks[index].Attributes.empty();
-        for (std::size_t i = Target.Blocks[index].Events.SkipNotesAndRests(0);
-             !found && i < Target.Blocks[index].Events.size();
-             i = Target.Blocks[index].Events.SkipNotesAndRests(i + 1)) {
-            const BlockElement element = Target.Blocks[index].Events[i];
+        // Blocks does not grow while it is asked, so the list stays where it is.
+        const ElementList& events = Target.Blocks[index].Events;
+        for (std::size_t i = events.SkipNotesAndRests(0); !found && i < events.size();
+             i = events.SkipNotesAndRests(i + 1)) {
+            const BlockElement element = events[i];
             if (const auto* reference = std::get_if<BlockReference>(&element)) {
                 found = HasAttributes(reference->BlockID);
             }
