@@ -10,7 +10,7 @@ using Message::MessageKind;
 std::int32_t CheckedTime(std::int64_t time, const std::string& sourceName) {
     // Negative times never come from the phrase converter, but a wrapped one would be a
     // wrong result rather than an error, so both ends are checked.
-    if (time > MaxTime || time < MinTime) {
+    if (!InTimeRange(time)) {
         throw Exceptions::MessageException({MessageKind::Error,
                                             MessageID::TimeOutOfRange,
                                             sourceName,

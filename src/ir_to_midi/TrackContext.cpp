@@ -81,7 +81,7 @@ std::size_t TrackContext::PlaceNotesAndRests(const IR::ElementList& events, std:
         },
         [&](std::int32_t time, std::int32_t duration) {
             const std::int64_t length = std::int64_t{time} + duration;
-            if (!InRange(length) || !InRange(base + length)) {
+            if (!InTimeRange(length) || !InTimeRange(base + length)) {
                 return false;
             }
             endTime = static_cast<std::int32_t>(base + length);

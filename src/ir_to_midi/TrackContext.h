@@ -22,7 +22,7 @@ struct TrackContext {
     /// it is earlier than the old one).
     template <typename Event> void AddEvent(std::int64_t relativeTime, Event&& event) {
         const std::int64_t time = BaseTime + relativeTime;
-        if (time > MaxTime || time < MinTime || Limits->PlacedEvents == MaxEvents) {
+        if (!InTimeRange(time) || Limits->PlacedEvents == MaxEvents) {
             ThrowPlacementError(time);
         }
         ++Limits->PlacedEvents;
@@ -58,11 +58,6 @@ struct TrackContext {
     static constexpr std::size_t NoteOnKind =
         MIDI::Detail::IndexOf<MIDI::NoteOnEvent>(static_cast<const MIDI::MIDIEvent*>(nullptr));
 
-    static bool InRange(std::int64_t time) {
-        // One unsigned comparison for both ends of the signed 32-bit range.
-        return static_cast<std::uint64_t>(time - MinTime) <=
-               static_cast<std::uint64_t>(MaxTime - MinTime);
-    }
     [[noreturn]] void ThrowPlacementError(std::int64_t time) const;
 
     struct SwingChange {
