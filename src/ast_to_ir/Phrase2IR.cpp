@@ -567,7 +567,7 @@ struct Phrase2IR::PassState {
 };
 
 Phrase2IR::PassState Phrase2IR::State(const Elements& out) const {
-    return {out.size(),  Module.Blocks.size(), GetMessages().size(), EventCount,
+    return {out.size(),  Module.Blocks.size(), GetMessageCount(), EventCount,
             CurrentTime, DefaultDuration,      CurrentOctave};
 }
 

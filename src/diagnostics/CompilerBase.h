@@ -4,6 +4,7 @@
 #include "MessageCallback.h"
 #include "MessageItem.h"
 
+#include <cstddef>
 #include <exception>
 #include <new>
 #include <string>
@@ -21,8 +22,15 @@ class CompilerBase {
     /// Records a copy of the item (also when it is an element of Messages), then passes it on.
     void AddMessage(const Message::MessageItem& item);
     /// True when a FatalError or an Error has been recorded.
-    bool HasErrors() const;
+    bool HasErrors() const { return Errors != 0; }
+    /// The messages kept: every message added, unless keeping was turned off for some.
     const std::vector<Message::MessageItem>& GetMessages() const { return Messages; }
+    /// Every message added, kept or not.
+    std::size_t GetMessageCount() const { return Count; }
+    /// A stage whose messages all reach the callback need not keep them: one that reports a
+    /// message per command of every inserted composition could otherwise hold millions.
+    /// Messages added while keeping is off are counted and passed on, not kept.
+    void KeepMessages(bool keep) { Keeping = keep; }
 
   protected:
     ~CompilerBase() = default;
@@ -46,6 +54,11 @@ class CompilerBase {
 
     Message::MessageCallback Callback;
     std::vector<Message::MessageItem> Messages;
+
+  private:
+    std::size_t Count = 0;
+    std::size_t Errors = 0;
+    bool Keeping = true;
 };
 
 } // namespace TONARC::Compiler

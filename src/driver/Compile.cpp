@@ -16,6 +16,9 @@ namespace {
 std::optional<std::vector<std::uint8_t>> BuildMIDI(IR::Module module, const std::string& entryPoint,
                                                    const Message::MessageCallback& callback) {
     IR2MIDI::IR2MIDICompiler compiler(std::move(module), callback);
+    // Its messages go straight to the callback: an invalid command in a composition inserted
+    // millions of times is reported as often, and none of them is kept here.
+    compiler.KeepMessages(false);
     if (!compiler.Compile(entryPoint) || compiler.HasErrors()) {
         return std::nullopt;
     }

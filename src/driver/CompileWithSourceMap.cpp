@@ -22,6 +22,9 @@ std::optional<Compilation> CompileWithSourceMap(const std::string& inputName,
             return std::nullopt;
         }
         IR2MIDI::IR2MIDICompiler compiler(std::move(*ir), callback);
+        // Its messages go straight to the callback: an invalid command in a composition inserted
+        // millions of times is reported as often, and none of them is kept here.
+        compiler.KeepMessages(false);
         compiler.RecordOrigins();
         if (!compiler.Compile(entryPoint) || compiler.HasErrors()) {
             return std::nullopt;

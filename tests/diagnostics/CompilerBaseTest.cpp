@@ -39,6 +39,24 @@ TEST(CompilerBaseTest, HasErrorsCountsOnlyFatalErrorsAndErrors) {
     EXPECT_TRUE(oneError.HasErrors());
 }
 
+TEST(CompilerBaseTest, MessagesNotKeptAreStillPassedOnAndCounted) {
+    std::vector<MessageKind> delivered;
+    Stage stage{[&](const MessageItem& item) {
+        delivered.push_back(item.Kind);
+        return true;
+    }};
+    stage.AddMessage(Item(MessageKind::Note));
+    stage.KeepMessages(false);
+    stage.AddMessage(Item(MessageKind::Warning));
+    EXPECT_FALSE(stage.HasErrors());
+    stage.AddMessage(Item(MessageKind::Error));
+    EXPECT_TRUE(stage.HasErrors());
+    EXPECT_EQ(stage.GetMessages().size(), 1u);
+    EXPECT_EQ(stage.GetMessageCount(), 3u);
+    EXPECT_EQ(delivered, (std::vector<MessageKind>{MessageKind::Note, MessageKind::Warning,
+                                                   MessageKind::Error}));
+}
+
 TEST(CompilerBaseTest, AddMessageCopiesAnElementOfItsOwnList) {
     int calls = 0;
     Stage stage{[&](const MessageItem& item) {

@@ -144,6 +144,9 @@ std::vector<HostileCase> HostileCases() {
                     " } }\n";
          },
          0, "", 2, false, 128},
+        {"InvalidCommandInsertedMillionsOfTimes", // reported at every insert, kept nowhere
+         [] { return Doubling(20, "x;") + "composition Main { insert C0; }\n"; }, 1,
+         Repeated("h.txt(21): error: invalid command 'x'\n", 1 << 20), 5, true, 48},
         {"DoublingPastDepthLimit", // inserts doubling past the depth limit
          [] { return Doubling(300, "") + "composition Main { insert C0; }\n"; }, 1,
          "h.txt(255): error: nesting is too deep (must be <= 256 levels)\n", 2},
