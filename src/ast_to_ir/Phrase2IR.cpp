@@ -133,9 +133,14 @@ std::uint64_t EstimateEvents(const AST::NoteSequence& sequence) {
 std::uint64_t EstimateBlockEvents(const AST::NoteSequenceBlock& block) {
     std::uint64_t count = 1;
     for (const auto& element : block.Sequences) {
-        const auto* statement = std::get_if<0>(&element);
-        const bool inlined = statement != nullptr && statement->Attributes.empty();
-        count += inlined && statement->NoteSequence ? EstimateEvents(*statement->NoteSequence) : 1;
+        if (const auto* statement = std::get_if<0>(&element)) {
+            const bool inlined = statement->Attributes.empty() && statement->NoteSequence;
+            count += inlined ? EstimateEvents(*statement->NoteSequence) : 1;
+        } else if (const auto* plain = std::get_if<AST::PlainNoteStatement>(&element)) {
+            count += plain->Count;
+        } else {
+            count += 1;
+        }
     }
     return count;
 }
@@ -145,10 +150,18 @@ std::uint64_t EstimateBlockEvents(const AST::NoteSequenceBlock& block) {
 std::uint64_t CountBlocks(const AST::NoteSequenceBlock& block) {
     std::uint64_t count = 0;
     for (const auto& element : block.Sequences) {
-        if (const auto* statement = std::get_if<0>(&element)) {
-            count += statement->Attributes.empty() ? 0 : 1;
-        } else {
+        switch (element.index()) {
+        case 0:
+            count += std::get<0>(element).Attributes.empty() ? 0 : 1;
+            break;
+        case 1:
             count += 1 + CountBlocks(std::get<1>(element)->Block);
+            break;
+        case 3:
+            count += 1;
+            break;
+        default:
+            break;
         }
     }
     return count;
@@ -185,13 +198,19 @@ bool MakesNothing(const AST::NodeVector<AST::NoteSequence>& sequences) {
 }
 
 // The exact number of elements a block makes, its nested blocks counted as their references.
-std::uint64_t CountBlockEvents(const AST::NoteSequenceBlock& block) {
+std::uint64_t CountBlockEvents(const AST::NoteSequenceBlock& block,
+                               const AST::NoteRecords* records) {
     std::uint64_t count = 1;
     for (const auto& element : block.Sequences) {
-        const auto* statement = std::get_if<0>(&element);
-        const bool inlined = statement != nullptr && statement->Attributes.empty();
-        count = AddSaturated(
-            count, inlined && statement->NoteSequence ? CountEvents(*statement->NoteSequence) : 1);
+        std::uint64_t events = 1;
+        if (const auto* statement = std::get_if<0>(&element)) {
+            if (statement->Attributes.empty() && statement->NoteSequence) {
+                events = CountEvents(*statement->NoteSequence);
+            }
+        } else if (const auto* plain = std::get_if<AST::PlainNoteStatement>(&element)) {
+            events = CountRecordEvents(*records, plain->First, plain->First + plain->Count);
+        }
+        count = AddSaturated(count, events);
     }
     return count;
 }
@@ -342,6 +361,7 @@ bool Phrase2IR::Compile(const AST::Phrase& phrase, IR::Index root) {
             if (needed > Module.Blocks.capacity()) {
                 Module.Blocks.reserve(std::max(needed, 2 * Module.Blocks.capacity()));
             }
+            Text = phrase.Text;
             ScopedAttributes scope(*this, phrase.Block.Attributes);
             CompileBlock(phrase.Block.Block, root, phrase.Block.Location);
             return !HasErrors();
@@ -375,7 +395,15 @@ void Phrase2IR::CompileBlock(const AST::NoteSequenceBlock& block, IR::Index inde
                                   CompileStatement(statement, events);
                               },
                               [&](const AST::Box<AST::NoteSequenceBlockWithAttributes>& nested) {
-                                  CompileNestedBlock(nested.Get(), events);
+                                  CompileNestedBlock(nested->Attributes, nested->Block,
+                                                     nested->Location, events);
+                              },
+                              [&](const AST::PlainNoteStatement& statement) {
+                                  CompilePlainStatement(statement, events);
+                              },
+                              [&](const AST::EmptyBlock& empty) {
+                                  static const AST::NoteSequenceBlock nothing;
+                                  CompileNestedBlock({}, nothing, empty.Location, events);
                               }},
                    element);
     }
@@ -415,16 +443,31 @@ void Phrase2IR::CompileStatement(const AST::NoteSequenceStatement& statement, El
     out.push_back(IR::BlockReference{index});
 }
 
-void Phrase2IR::CompileNestedBlock(const AST::NoteSequenceBlockWithAttributes& block,
+// As a statement without attributes whose sequence is the run.
+void Phrase2IR::CompilePlainStatement(const AST::PlainNoteStatement& statement, Elements& out) {
+    DefaultDuration = StatementDuration;
+    CurrentOctave = StatementOctave;
+    AST::PlainNoteRun run;
+    run.Begin = statement.Begin;
+    run.End = Text.End;
+    run.Location = statement.Location;
+    run.Records = Text.Records;
+    run.First = statement.First;
+    run.Count = statement.Count;
+    CompileRun(run, 1, out);
+}
+
+void Phrase2IR::CompileNestedBlock(const std::vector<AST::Attribute>& attributes,
+                                   const AST::NoteSequenceBlock& block, SourceLocation location,
                                    Elements& out) {
     CurrentTime = 0;
     const IR::Index index = AllocBlock();
-    ScopedAttributes scope(*this, block.Attributes);
+    ScopedAttributes scope(*this, attributes);
     ++Pending;
-    CompileBlock(block.Block, index, block.Location);
+    CompileBlock(block, index, location);
     --Pending;
     CurrentTime = 0;
-    ReserveEvents(1, block.Location);
+    ReserveEvents(1, location);
     out.push_back(IR::BlockReference{index});
 }
 
@@ -615,8 +658,8 @@ void Phrase2IR::MakeRoom(std::uint64_t count, Elements& out) {
     }
     Current.Counted = true;
     // Never more than the limit lets the block hold.
-    const std::uint64_t exact =
-        std::min(CountBlockEvents(*Current.Block), out.size() + (MaxEvents - EventCount));
+    const std::uint64_t exact = std::min(CountBlockEvents(*Current.Block, Text.Records),
+                                         out.size() + (MaxEvents - EventCount));
     if (exact > out.capacity()) {
         out.reserve(exact);
     }

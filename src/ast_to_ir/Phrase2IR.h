@@ -42,7 +42,10 @@ class Phrase2IR : public Compiler::CompilerBase {
     void CompileBlock(const AST::NoteSequenceBlock& block, IR::Index index,
                       Message::SourceLocation location);
     void CompileStatement(const AST::NoteSequenceStatement& statement, Elements& out);
-    void CompileNestedBlock(const AST::NoteSequenceBlockWithAttributes& block, Elements& out);
+    void CompilePlainStatement(const AST::PlainNoteStatement& statement, Elements& out);
+    void CompileNestedBlock(const std::vector<AST::Attribute>& attributes,
+                            const AST::NoteSequenceBlock& block, Message::SourceLocation location,
+                            Elements& out);
     void CompileSequence(const AST::NoteSequence& sequence, Elements& out);
     void CompileItem(const AST::NoteSequenceItem& item, Elements& out);
     void CompileNote(const AST::NoteAndDuration& note, Elements& out);
@@ -93,6 +96,8 @@ class Phrase2IR : public Compiler::CompilerBase {
     ThrowLimit(Message::MessageID id, Message::SourceLocation location, std::int64_t limit) const;
 
     IR::Module& Module;
+    /// Where the runs of the phrase's small statements end and keep their records.
+    AST::PhraseText Text;
     std::deque<std::vector<AST::Attribute>> AttributeStack;
     // Every statement starts out with notes a quarter long (in ticks) in octave 5.
     static constexpr int StatementDuration = 960;

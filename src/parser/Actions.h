@@ -5,6 +5,7 @@
 #include "ParserState.h"
 #include "PlainNote.h"
 #include "Utf8.h"
+#include "ir/Limits.h"
 #include "syntax_tree/AST.h"
 
 #include <algorithm>
@@ -119,6 +120,9 @@ void StoreNode(ParserState&, Parent& parent, Node&& node) {
 }
 inline void StoreNode(ParserState& state, AST::Module& module, AST::Phrase&& phrase) {
     state.PhraseNoteItems = 0;
+    state.PhraseBlocks = 0;
+    state.PhraseCut = false;
+    phrase.Text = {state.End, state.Records};
     if (state.PhraseSink == nullptr) {
         Store(module, std::move(phrase));
     } else if (!state.Parser.HasErrors()) {
@@ -134,6 +138,67 @@ inline void StoreNode(ParserState& state, AST::Module& module, AST::Phrase&& phr
     if (state.Records != nullptr) {
         state.Records->Clear();
     }
+}
+
+// Where each phrase is converted as soon as it is parsed, statements and blocks that are
+// nothing but a run of plain notes or nothing at all are kept in their small forms.
+//
+// Every nested block converts to at least two events, its closing rest and its reference, by
+// the time it has been converted. Once a phrase holds more nested blocks than that lets the
+// module hold, its conversion is sure to stop with the event limit at one of them at the
+// latest, and nothing after that one is converted: the rest of the phrase is parsed as before
+// but no longer kept, so that a phrase of empty blocks cannot grow its tree without bound.
+inline bool KeepsPhraseWhole(const ParserState& state) { return state.PhraseSink == nullptr; }
+
+inline void CountBlock(ParserState& state) {
+    if (!KeepsPhraseWhole(state) && ++state.PhraseBlocks > IR::MaxEvents / 2) {
+        // Just past the block that is kept last.
+        state.PhraseCut = true;
+        state.PhraseCutAt = state.LastClosingBrace;
+    }
+}
+
+// After the cut only the blocks around the last one kept, which began before it, are kept.
+inline bool BeganBeforeCut(const ParserState& state, AST::SourceLocation location) {
+    return location.Line < state.PhraseCutAt.Line ||
+           (location.Line == state.PhraseCutAt.Line && location.Column < state.PhraseCutAt.Column);
+}
+
+inline void StoreNode(ParserState& state, AST::NoteSequenceBlock& block,
+                      AST::NoteSequenceStatement&& statement) {
+    if (state.PhraseCut) {
+        return;
+    }
+    if (state.Records != nullptr && statement.Attributes.empty() && statement.NoteSequence &&
+        statement.NoteSequence->Notes.size() == 1) {
+        if (const auto* run = std::get_if<AST::PlainNoteRun>(&statement.NoteSequence->Notes[0])) {
+            block.Sequences.emplace_back(std::in_place_index<2>,
+                                         AST::PlainNoteStatement{run->Begin, run->Location,
+                                                                 statement.Location, run->First,
+                                                                 run->Count});
+            // The sequence was the last the arena handed out: its memory goes back at once.
+            statement.NoteSequence.reset();
+            return;
+        }
+    }
+    Store(block, std::move(statement));
+}
+
+inline void StoreNode(ParserState& state, AST::NoteSequenceBlock& block,
+                      AST::NoteSequenceBlockWithAttributes&& nested) {
+    if (state.PhraseCut) {
+        if (BeganBeforeCut(state, nested.Location)) {
+            Store(block, std::move(nested));
+        }
+        return;
+    }
+    CountBlock(state);
+    if (state.Records != nullptr && nested.Attributes.empty() && nested.Block.Sequences.empty()) {
+        block.Sequences.emplace_back(std::in_place_index<3>,
+                                     AST::EmptyBlock{nested.Location, nested.Block.Location});
+        return;
+    }
+    Store(block, std::move(nested));
 }
 
 template <typename Rule> struct Action : nothing<Rule> {};
@@ -198,7 +263,6 @@ bool KeepGroupsAsText(Input& in, ParserState& state, AST::NoteSequence& node) {
     run.End = in.end();
     run.Location = {at.line, at.column - 1};
     run.Groups = groups;
-    run.Notes = notes;
     run.Records = &records;
     run.First = static_cast<std::uint32_t>(first);
     run.Count = static_cast<std::uint32_t>(records.size() - first);

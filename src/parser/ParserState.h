@@ -47,6 +47,11 @@ struct ParserState {
     // The notes and rests read so far in the phrase being parsed, and the most it may hold.
     std::uint64_t PhraseNoteItems = 0;
     std::uint64_t NoteItemLimit = 0;
+    // The nested blocks of the phrase being parsed, and whether the rest of it is no longer
+    // kept.
+    std::uint64_t PhraseBlocks = 0;
+    bool PhraseCut = false;
+    Message::SourceLocation PhraseCutAt;
     // Just past the last closing brace read: where the phrase or composition just read ends.
     Message::SourceLocation LastClosingBrace;
 

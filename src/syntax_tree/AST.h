@@ -244,8 +244,6 @@ struct PlainNoteRun {
     /// The line and the column (both from 0) of Begin.
     SourceLocation Location;
     std::uint32_t Groups = 0;
-    /// The notes and rests of all groups.
-    std::uint32_t Notes = 0;
     /// The groups as the parser read them, where it kept them: records First to First + Count
     /// of Records, in the order of the text.
     const NoteRecords* Records = nullptr;
@@ -264,16 +262,46 @@ template <> inline constexpr std::size_t NodeFieldCount<NoteSequence> = 2;
 static_assert(
     std::is_same_v<std::variant_alternative_t<2, NoteSequenceItem>, NoteRepeatEachExpression>);
 
+/// A phrase can hold millions of statements: the sequence of one lives on the heap, so that
+/// the statement itself stays small.
 struct NoteSequenceStatement {
     AttributeList Attributes;
-    std::optional<TONARC::AST::NoteSequence> NoteSequence;
+    OptionalBox<TONARC::AST::NoteSequence> NoteSequence;
     SourceLocation Location;
+};
+static_assert(sizeof(NoteSequenceStatement) <= 24);
+
+/// A statement without attributes whose notes are one run of plain notes kept as text, held in
+/// its block as the run alone. It reads as the statement whose sequence holds just that run:
+/// the run's text ends where the phrase's text does, and its records are the phrase's
+/// (Phrase::Text).
+struct PlainNoteStatement {
+    /// The run's Begin, and where the run and its sequence begin.
+    const char* Begin = nullptr;
+    SourceLocation Location;
+    /// Where the statement begins.
+    SourceLocation StatementLocation;
+    /// The run's records.
+    std::uint32_t First = 0;
+    std::uint32_t Count = 0;
+};
+static_assert(sizeof(PlainNoteStatement) <= 32);
+
+/// A nested block without attributes that holds nothing.
+struct EmptyBlock {
+    /// Where the block with its attributes begins, and where its braces begin.
+    SourceLocation Location;
+    SourceLocation BlockLocation;
 };
 
 struct NoteSequenceBlockWithAttributes;
 
+/// Statements and nested blocks; the last two alternatives are the small forms of the first
+/// two that a parse keeping plain notes as text makes, and read as them.
 using NoteSequenceBlockElement =
-    std::variant<NoteSequenceStatement, Box<NoteSequenceBlockWithAttributes>>;
+    std::variant<NoteSequenceStatement, Box<NoteSequenceBlockWithAttributes>, PlainNoteStatement,
+                 EmptyBlock>;
+static_assert(sizeof(NoteSequenceBlockElement) <= 40);
 
 /// A phrase can hold millions of statements and blocks: they are not moved as the list grows.
 struct NoteSequenceBlock {
@@ -289,12 +317,22 @@ struct NoteSequenceBlockWithAttributes {
 static_assert(
     std::is_same_v<std::variant_alternative_t<0, NoteSequenceBlockElement>, NoteSequenceStatement>);
 
+/// Where the runs of plain notes of a phrase's small statements end and keep their records.
+struct PhraseText {
+    const char* End = nullptr;
+    const NoteRecords* Records = nullptr;
+};
+
 struct Phrase {
     std::string Name;
     NoteSequenceBlockWithAttributes Block;
+    PhraseText Text;
     /// Just past the closing brace.
     SourceLocation End;
 };
+
+/// The run of a small statement, as the statement's sequence holds it.
+PlainNoteRun RunOf(const PlainNoteStatement& statement, const PhraseText& text);
 
 struct Module {
     Module() = default;

@@ -45,10 +45,14 @@ class NodeArena {
         return AllocateInNewChunk(bytes, alignment);
     }
     /// Gives back a block that is no longer used, of the size it was asked for: a large one
-    /// goes back to the heap, a small one stays until the reset.
+    /// goes back to the heap, the small one handed out last is reused, any other small one
+    /// stays until the reset.
     void Deallocate(void* block, std::size_t bytes) noexcept {
         if (bytes >= LargeBlockBytes) {
             DeallocateLarge(block);
+        } else if (static_cast<std::byte*>(block) + bytes == Next) {
+            // The last block handed out is handed out again.
+            Next = static_cast<std::byte*>(block);
         }
     }
     /// Makes all memory handed out so far free for reuse. Nothing allocated from the arena may

@@ -217,6 +217,26 @@ std::string Item(const AST::NoteSequenceItem& item) {
         item);
 }
 
+// Where the small statements of the phrase being shown end and keep their records.
+const AST::PhraseText* ShownText = nullptr;
+
+// The statement and the block the small forms stand for.
+AST::NoteSequenceStatement Whole(const AST::PlainNoteStatement& small) {
+    AST::NoteSequence sequence;
+    sequence.Location = small.Location;
+    sequence.Notes.push_back(AST::RunOf(small, *ShownText));
+    AST::NoteSequenceStatement statement;
+    statement.NoteSequence = std::move(sequence);
+    statement.Location = small.StatementLocation;
+    return statement;
+}
+AST::NoteSequenceBlockWithAttributes Whole(const AST::EmptyBlock& small) {
+    AST::NoteSequenceBlockWithAttributes block;
+    block.Location = small.Location;
+    block.Block.Location = small.BlockLocation;
+    return block;
+}
+
 std::string Text(const AST::NoteSequenceBlock& b) {
     std::string out = "{";
     for (std::size_t i = 0; i < b.Sequences.size(); ++i) {
@@ -229,6 +249,12 @@ std::string Text(const AST::NoteSequenceBlock& b) {
                                   },
                                   [](const AST::Box<AST::NoteSequenceBlockWithAttributes>& w) {
                                       return Text(w->Attributes) + Text(w->Block);
+                                  },
+                                  [](const auto& small) {
+                                      AST::NoteSequenceBlock one;
+                                      one.Sequences.emplace_back(Whole(small));
+                                      const std::string text = Text(one);
+                                      return text.substr(1, text.size() - 2);
                                   }},
                        b.Sequences[i]);
     }
@@ -278,6 +304,7 @@ std::string ToText(const AST::NoteSequence& sequence) {
 std::string ToText(const AST::Module& module) {
     std::string out;
     for (const auto& p : module.Phrases) {
+        ShownText = &p.Text;
         out += (out.empty() ? "" : " ") + Text(p.Block.Attributes) + "phrase " + p.Name +
                Text(p.Block.Block);
     }
@@ -370,6 +397,11 @@ void Positions(const AST::NoteSequenceBlock& block, std::string& out) {
                               [&out](const AST::Box<AST::NoteSequenceBlockWithAttributes>& w) {
                                   out += At("{", w->Location);
                                   Positions(w->Block, out);
+                              },
+                              [&out](const auto& small) {
+                                  AST::NoteSequenceBlock one;
+                                  one.Sequences.emplace_back(Whole(small));
+                                  Positions(one, out);
                               }},
                    element);
     }
@@ -380,6 +412,7 @@ void Positions(const AST::NoteSequenceBlock& block, std::string& out) {
 std::string NotePositions(const AST::Module& module) {
     std::string out;
     for (const auto& p : module.Phrases) {
+        ShownText = &p.Text;
         Positions(p.Block.Block, out);
     }
     return out;

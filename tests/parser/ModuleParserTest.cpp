@@ -448,7 +448,7 @@ TEST(ModuleParserTest, PhraseSinkGetsTheTreesTheModuleKeeps) {
         }
         mixed += ");\n";
     }
-    mixed += "[a] { B; { (C) (D E F); } }\n}\nphrase Empty { }\nphrase One { C; }\n";
+    mixed += "[a] { B; { (C) (D E F); } {} }\n  {\n}\n}\nphrase Empty { }\nphrase One { C; }\n";
     for (const std::string& source : {mixed, ReadFixture("song-200.txt"), ReadFixture("waltz.txt"),
                                       ReadFixture("song-200-comments.txt")}) {
         ModuleParser whole("a.txt", source, {});
@@ -508,7 +508,9 @@ struct ArenaUse {
                                   },
                                   [this](const AST::Box<AST::NoteSequenceBlockWithAttributes>& b) {
                                       Block(b->Block);
-                                  }},
+                                  },
+                                  // The small forms hold no vector.
+                                  [](const auto&) {}},
                        element);
         }
     }
