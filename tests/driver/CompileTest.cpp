@@ -188,6 +188,13 @@ TEST(CompileTest, NotesKeptAsTextCompileAsTheirTree) {
         "  2 % (C D & E) F 3 % 2 * (C D) 2 % 3 * C/8 5 * (2 * (C) D/4.) R; }\n"
         "phrase Q { 2 /* x */ *\n C 2\n%\n(D\n E) 2*C/(4 8) 3*(C5 D); }");
     sources.push_back("phrase P { 2 * (C\n D) 3 * (C11 D)\n 2 % (E F/0); }\nphrase Q { C; }");
+    // Statements of plain notes and empty blocks, which the text keeps in small forms, among
+    // the forms it does not: attributes, nesting, messages from inside them, repeats that make
+    // room for the whole block.
+    sources.push_back("phrase P { C; {} D E; [mute] {} { } {{}} [velocity(50)] F; {\n C11 D; }\n"
+                      "  { {} G; } 2 * (A B); C/0; }\nphrase Q { {} 3 % C D; {} 2 * (E F); }");
+    sources.push_back("phrase P { {}{}{} C/8 D4; E; }\nphrase Q { C; { C D; } {{ E/8; }} }");
+    sources.push_back("phrase P { C; 100 * (100 * (100 * C)); }\nphrase Q { C; }");
     sources.push_back("phrase P { 101 * (0 * C); }\nphrase Q { C; }");
     sources.push_back("phrase P { C 200 * D; }\nphrase Q { C; }");
     sources.push_back("phrase P { 1000 * C; }\nphrase Q { C; }");

@@ -138,6 +138,31 @@ std::vector<HostileCase> HostileCases() {
                     "composition Main { tracks { 0 { P; } } }\n";
          },
          1, "h.txt(1): error: too many events (must be <= 16777216)\n", 1, false, 64},
+        // Statements and blocks of one phrase, whose tree is held while it is converted.
+        {"TwoMillionStatements", // a phrase of two million statements of one note each
+         [] {
+             return "phrase P { " + Repeated("C;", 2000000) +
+                    " }\ncomposition Main { tracks { 0 { P; } } }\n";
+         },
+         0, "", 3, false, 200},
+        {"TwoMillionEmptyBlocks", // a phrase of two million empty blocks
+         [] {
+             return "phrase P { C; " + Repeated("{}", 2000000) +
+                    " }\ncomposition Main { tracks { 0 { P; } } }\n";
+         },
+         0, "", 3, false, 260},
+        {"QuarterMillionNestedBlocks", // four blocks around each of a quarter million notes
+         [] {
+             return "phrase P { " + Repeated("{{{{C;}}}}", 250000) +
+                    " }\ncomposition Main { tracks { 0 { P; } } }\n";
+         },
+         0, "", 3, false, 240},
+        {"EmptyBlocksPastTheEventLimit", // more empty blocks than their events let a module hold
+         [] {
+             return "phrase P {\n{\n" + Repeated("{}\n", 8388700) +
+                    "}\n}\ncomposition Main { tracks { 0 { P; } } }\n";
+         },
+         1, "h.txt(8388611): error: too many events (must be <= 16777216)\n", 6, true, 1100},
         {"MillionEmptyTracks", // a composition of a million empty track blocks
          [] {
              return "phrase P { C; }\ncomposition Main { tracks { " + Repeated("0{}", 1000000) +
