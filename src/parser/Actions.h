@@ -120,7 +120,7 @@ void StoreNode(ParserState&, Parent& parent, Node&& node) {
 }
 inline void StoreNode(ParserState& state, AST::Module& module, AST::Phrase&& phrase) {
     state.PhraseNoteItems = 0;
-    state.PhraseBlocks = 0;
+    state.PhraseEvents = 0;
     state.PhraseCut = false;
     phrase.Text = {state.End, state.Records};
     if (state.PhraseSink == nullptr) {
@@ -143,45 +143,71 @@ inline void StoreNode(ParserState& state, AST::Module& module, AST::Phrase&& phr
 // Where each phrase is converted as soon as it is parsed, statements and blocks that are
 // nothing but a run of plain notes or nothing at all are kept in their small forms.
 //
-// Every nested block converts to at least two events, its closing rest and its reference, by
-// the time it has been converted. Once a phrase holds more nested blocks than that lets the
-// module hold, its conversion is sure to stop with the event limit at one of them at the
-// latest, and nothing after that one is converted: the rest of the phrase is parsed as before
-// but no longer kept, so that a phrase of empty blocks cannot grow its tree without bound.
+// Statements and blocks convert to at least a known number of events by the time they have
+// been converted: a nested block to its closing rest and its reference, a statement with
+// attributes to its reference, a run to one event per note or rest it records. Once the
+// phrase holds more of them than the module may hold, its conversion is sure to stop at the
+// event limit (or at another error before) by the end of the statement or block that took it
+// past, and nothing after that one is converted: the rest of the phrase is parsed as before
+// but no longer kept, so that no phrase grows its tree far past what the limit lets convert.
 inline bool KeepsPhraseWhole(const ParserState& state) { return state.PhraseSink == nullptr; }
 
-inline void CountBlock(ParserState& state) {
-    if (!KeepsPhraseWhole(state) && ++state.PhraseBlocks > IR::MaxEvents / 2) {
-        // Just past the block that is kept last.
+inline void CountEvents(ParserState& state, std::uint64_t events, AST::SourceLocation at) {
+    if (KeepsPhraseWhole(state)) {
+        return;
+    }
+    state.PhraseEvents += events;
+    if (state.PhraseEvents > IR::MaxEvents) {
         state.PhraseCut = true;
-        state.PhraseCutAt = state.LastClosingBrace;
+        state.PhraseCutAt = at;
     }
 }
 
-// After the cut only the blocks around the last one kept, which began before it, are kept.
+// After the cut only the blocks around the last statement or block kept are kept: they began
+// before it, and everything after it begins after it.
 inline bool BeganBeforeCut(const ParserState& state, AST::SourceLocation location) {
     return location.Line < state.PhraseCutAt.Line ||
            (location.Line == state.PhraseCutAt.Line && location.Column < state.PhraseCutAt.Column);
 }
 
+// The notes and rests among the records: each makes an event. The records of repeats and
+// sequences make none themselves, and a repeat that makes nothing has no records.
+inline std::uint64_t RecordedNotes(const AST::NoteRecords& records, std::size_t from,
+                                   std::size_t to) {
+    std::uint64_t notes = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        notes += AST::HoldsRecords(records[i]) ? 0 : 1;
+    }
+    return notes;
+}
+
 inline void StoreNode(ParserState& state, AST::NoteSequenceBlock& block,
                       AST::NoteSequenceStatement&& statement) {
-    if (state.PhraseCut) {
-        return;
-    }
+    const AST::PlainNoteRun* run = nullptr;
     if (state.Records != nullptr && statement.Attributes.empty() && statement.NoteSequence &&
         statement.NoteSequence->Notes.size() == 1) {
-        if (const auto* run = std::get_if<AST::PlainNoteRun>(&statement.NoteSequence->Notes[0])) {
-            block.Sequences.emplace_back(std::in_place_index<2>,
-                                         AST::PlainNoteStatement{run->Begin, run->Location,
-                                                                 statement.Location, run->First,
-                                                                 run->Count});
-            // The sequence was the last the arena handed out: its memory goes back at once.
-            statement.NoteSequence.reset();
-            return;
-        }
+        run = std::get_if<AST::PlainNoteRun>(&statement.NoteSequence->Notes[0]);
     }
-    Store(block, std::move(statement));
+    if (state.PhraseCut) {
+        // Records no one reads again are dropped where they are the last.
+        if (run != nullptr && run->First + run->Count == state.Records->size()) {
+            state.Records->Truncate(run->First);
+        }
+        return;
+    }
+    if (run == nullptr) {
+        CountEvents(state, statement.Attributes.empty() ? 0 : 1, statement.Location);
+        Store(block, std::move(statement));
+        return;
+    }
+    CountEvents(state, RecordedNotes(*state.Records, run->First, run->First + run->Count),
+                statement.Location);
+    block.Sequences.emplace_back(std::in_place_index<2>,
+                                 AST::PlainNoteStatement{run->Begin, run->Location,
+                                                         statement.Location, run->First,
+                                                         run->Count});
+    // The sequence was the last the arena handed out: its memory goes back at once.
+    statement.NoteSequence.reset();
 }
 
 inline void StoreNode(ParserState& state, AST::NoteSequenceBlock& block,
@@ -192,7 +218,7 @@ inline void StoreNode(ParserState& state, AST::NoteSequenceBlock& block,
         }
         return;
     }
-    CountBlock(state);
+    CountEvents(state, 2, nested.Location);
     if (state.Records != nullptr && nested.Attributes.empty() && nested.Block.Sequences.empty()) {
         block.Sequences.emplace_back(std::in_place_index<3>,
                                      AST::EmptyBlock{nested.Location, nested.Block.Location});

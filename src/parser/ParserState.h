@@ -47,11 +47,11 @@ struct ParserState {
     // The notes and rests read so far in the phrase being parsed, and the most it may hold.
     std::uint64_t PhraseNoteItems = 0;
     std::uint64_t NoteItemLimit = 0;
-    // The nested blocks of the phrase being parsed, and whether the rest of it is no longer
-    // kept.
-    std::uint64_t PhraseBlocks = 0;
+    // The fewest events the statements and blocks of the phrase being parsed convert to, and
+    // whether the rest of it is no longer kept, from where.
+    std::uint64_t PhraseEvents = 0;
     bool PhraseCut = false;
-    Message::SourceLocation PhraseCutAt;
+    AST::SourceLocation PhraseCutAt;
     // Just past the last closing brace read: where the phrase or composition just read ends.
     Message::SourceLocation LastClosingBrace;
 
