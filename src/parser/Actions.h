@@ -68,7 +68,11 @@ inline void Store(AST::NoteSequenceBlock& b, AST::NoteSequenceBlockWithAttribute
 inline void Store(AST::NoteSequenceBlock& b, AST::NoteSequenceStatement&& s) {
     b.Sequences.emplace_back(std::in_place_index<0>, std::move(s));
 }
-inline void Store(AST::NoteSequenceStatement& s, AST::NoteSequence&& n) { s.NoteSequence = std::move(n); }
+// In the arena its notes are in, where they are in one.
+inline void Store(AST::NoteSequenceStatement& s, AST::NoteSequence&& n) {
+    AST::NodeArena* arena = n.Notes.get_allocator().GetArena();
+    s.NoteSequence.Emplace(std::move(n), arena);
+}
 // A parenthesised operand is itself the operand's sequence, not wrapped once more.
 inline void Store(AST::NoteSequence& wrapper, AST::NoteSequence&& inner) { wrapper = std::move(inner); }
 inline void Store(AST::NoteSequence& s, AST::ParallelNoteSequences&& p) {
@@ -170,6 +174,8 @@ inline bool BeganBeforeCut(const ParserState& state, AST::SourceLocation locatio
            (location.Line == state.PhraseCutAt.Line && location.Column < state.PhraseCutAt.Column);
 }
 
+inline constexpr std::uint32_t ShortRunRecords = 8;
+
 // The notes and rests among the records: each makes an event. The records of repeats and
 // sequences make none themselves, and a repeat that makes nothing has no records.
 inline std::uint64_t RecordedNotes(const AST::NoteRecords& records, std::size_t from,
@@ -200,8 +206,13 @@ inline void StoreNode(ParserState& state, AST::NoteSequenceBlock& block,
         Store(block, std::move(statement));
         return;
     }
-    CountEvents(state, RecordedNotes(*state.Records, run->First, run->First + run->Count),
-                statement.Location);
+    // A run with records makes at least one event; the notes of a short one are counted, which
+    // is all a long one needs, as its notes count toward the limit of note items.
+    const std::uint64_t events =
+        run->Count > ShortRunRecords
+            ? 1
+            : RecordedNotes(*state.Records, run->First, run->First + run->Count);
+    CountEvents(state, events, statement.Location);
     block.Sequences.emplace_back(std::in_place_index<2>,
                                  AST::PlainNoteStatement{run->Begin, run->Location,
                                                          statement.Location, run->First,

@@ -5,6 +5,7 @@
 #include "CompactString.h"
 #include "NodeArena.h"
 #include "NoteRecords.h"
+#include "OptionalNode.h"
 #include "OutOfLineVector.h"
 #include "diagnostics/SourceLocation.h"
 
@@ -262,14 +263,14 @@ template <> inline constexpr std::size_t NodeFieldCount<NoteSequence> = 2;
 static_assert(
     std::is_same_v<std::variant_alternative_t<2, NoteSequenceItem>, NoteRepeatEachExpression>);
 
-/// A phrase can hold millions of statements: the sequence of one lives on the heap, so that
-/// the statement itself stays small.
+/// A phrase can hold millions of statements: the sequence of one is held apart, so that the
+/// statement itself stays small.
 struct NoteSequenceStatement {
     AttributeList Attributes;
-    OptionalBox<TONARC::AST::NoteSequence> NoteSequence;
+    OptionalNode<TONARC::AST::NoteSequence> NoteSequence;
     SourceLocation Location;
 };
-static_assert(sizeof(NoteSequenceStatement) <= 24);
+static_assert(sizeof(NoteSequenceStatement) <= 32);
 
 /// A statement without attributes whose notes are one run of plain notes kept as text, held in
 /// its block as the run alone. It reads as the statement whose sequence holds just that run:
