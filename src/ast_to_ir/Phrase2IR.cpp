@@ -130,9 +130,9 @@ std::uint64_t EstimateEvents(const AST::NoteSequence& sequence) {
 }
 
 // Nested blocks and attributed statements are one reference each; the closing rest is one more.
-std::uint64_t EstimateBlockEvents(const AST::NoteSequenceBlock& block) {
+std::uint64_t EstimateBlockEvents(const BlockElements& block) {
     std::uint64_t count = 1;
-    for (const auto& element : block.Sequences) {
+    block.ForEach([&count](const AST::NoteSequenceBlockElement& element) {
         if (const auto* statement = std::get_if<0>(&element)) {
             const bool inlined = statement->Attributes.empty() && statement->NoteSequence;
             count += inlined ? EstimateEvents(*statement->NoteSequence) : 1;
@@ -141,15 +141,15 @@ std::uint64_t EstimateBlockEvents(const AST::NoteSequenceBlock& block) {
         } else {
             count += 1;
         }
-    }
+    });
     return count;
 }
 
 // Each nested block and each statement with attributes becomes a block of its own, converted
 // once: nothing repeats a statement.
-std::uint64_t CountBlocks(const AST::NoteSequenceBlock& block) {
+std::uint64_t CountBlocks(const BlockElements& block) {
     std::uint64_t count = 0;
-    for (const auto& element : block.Sequences) {
+    block.ForEach([&count](const AST::NoteSequenceBlockElement& element) {
         switch (element.index()) {
         case 0:
             count += std::get<0>(element).Attributes.empty() ? 0 : 1;
@@ -160,10 +160,13 @@ std::uint64_t CountBlocks(const AST::NoteSequenceBlock& block) {
         case 3:
             count += 1;
             break;
+        case 4:
+            count += 1 + CountBlocks(std::get<4>(element)->Element);
+            break;
         default:
             break;
         }
-    }
+    });
     return count;
 }
 
@@ -198,10 +201,9 @@ bool MakesNothing(const AST::NodeVector<AST::NoteSequence>& sequences) {
 }
 
 // The exact number of elements a block makes, its nested blocks counted as their references.
-std::uint64_t CountBlockEvents(const AST::NoteSequenceBlock& block,
-                               const AST::NoteRecords* records) {
+std::uint64_t CountBlockEvents(const BlockElements& block, const AST::NoteRecords* records) {
     std::uint64_t count = 1;
-    for (const auto& element : block.Sequences) {
+    block.ForEach([&](const AST::NoteSequenceBlockElement& element) {
         std::uint64_t events = 1;
         if (const auto* statement = std::get_if<0>(&element)) {
             if (statement->Attributes.empty() && statement->NoteSequence) {
@@ -211,7 +213,7 @@ std::uint64_t CountBlockEvents(const AST::NoteSequenceBlock& block,
             events = CountRecordEvents(*records, plain->First, plain->First + plain->Count);
         }
         count = AddSaturated(count, events);
-    }
+    });
     return count;
 }
 
@@ -380,8 +382,7 @@ IR::Index Phrase2IR::AllocBlock() {
     return Module.Blocks.size() - 1;
 }
 
-void Phrase2IR::CompileBlock(const AST::NoteSequenceBlock& block, IR::Index index,
-                             SourceLocation location) {
+void Phrase2IR::CompileBlock(const BlockElements& block, IR::Index index, SourceLocation location) {
     Module.Blocks[index].Attributes = AttributeStack.back();
     ++Pending;
     // Filled apart from the module: nested blocks append to Module.Blocks meanwhile.
@@ -389,8 +390,8 @@ void Phrase2IR::CompileBlock(const AST::NoteSequenceBlock& block, IR::Index inde
     events.reserve(std::min(EstimateBlockEvents(block), MaxEvents - EventCount));
     Memory::AdviseHugePages(events.data(), events.capacity() * events.ElementBytes());
     const BlockInProgress outer = Current;
-    Current = {&block, &events, false};
-    for (const auto& element : block.Sequences) {
+    Current = {block, &events, false};
+    block.ForEach([&](const AST::NoteSequenceBlockElement& element) {
         std::visit(Overloaded{[&](const AST::NoteSequenceStatement& statement) {
                                   CompileStatement(statement, events);
                               },
@@ -402,11 +403,13 @@ void Phrase2IR::CompileBlock(const AST::NoteSequenceBlock& block, IR::Index inde
                                   CompilePlainStatement(statement, events);
                               },
                               [&](const AST::EmptyBlock& empty) {
-                                  static const AST::NoteSequenceBlock nothing;
-                                  CompileNestedBlock({}, nothing, empty.Location, events);
+                                  CompileNestedBlock({}, BlockElements(), empty.Location, events);
+                              },
+                              [&](const AST::Box<AST::BlockOfOne>& nested) {
+                                  CompileNestedBlock({}, nested->Element, nested->Location, events);
                               }},
                    element);
-    }
+    });
     Current = outer;
     // The closing rest makes the block last exactly up to the end of its material.
     --Pending;
@@ -458,7 +461,7 @@ void Phrase2IR::CompilePlainStatement(const AST::PlainNoteStatement& statement, 
 }
 
 void Phrase2IR::CompileNestedBlock(const std::vector<AST::Attribute>& attributes,
-                                   const AST::NoteSequenceBlock& block, SourceLocation location,
+                                   const BlockElements& block, SourceLocation location,
                                    Elements& out) {
     CurrentTime = 0;
     const IR::Index index = AllocBlock();
@@ -658,7 +661,7 @@ void Phrase2IR::MakeRoom(std::uint64_t count, Elements& out) {
     }
     Current.Counted = true;
     // Never more than the limit lets the block hold.
-    const std::uint64_t exact = std::min(CountBlockEvents(*Current.Block, Text.Records),
+    const std::uint64_t exact = std::min(CountBlockEvents(Current.Block, Text.Records),
                                          out.size() + (MaxEvents - EventCount));
     if (exact > out.capacity()) {
         out.reserve(exact);

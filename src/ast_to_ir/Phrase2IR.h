@@ -15,6 +15,26 @@ class PlainNote;
 
 namespace TONARC::AST2IR {
 
+/// The statements and blocks of a block: its list, or the one a small block holds.
+struct BlockElements {
+    const AST::ChunkList<AST::NoteSequenceBlockElement>* List = nullptr;
+    const AST::NoteSequenceBlockElement* Only = nullptr;
+
+    BlockElements() = default;
+    BlockElements(const AST::NoteSequenceBlock& block) : List(&block.Sequences) {}
+    BlockElements(const AST::NoteSequenceBlockElement& only) : Only(&only) {}
+
+    template <typename F> void ForEach(F&& f) const {
+        if (Only != nullptr) {
+            f(*Only);
+        } else if (List != nullptr) {
+            for (const auto& element : *List) {
+                f(element);
+            }
+        }
+    }
+};
+
 /// Converts one phrase into timed blocks: its root block, plus one block per nested block and
 /// per statement that carries attributes, each referenced from its parent.
 class Phrase2IR : public Compiler::CompilerBase {
@@ -39,12 +59,12 @@ class Phrase2IR : public Compiler::CompilerBase {
     template <typename Pass>
     void ConvertPasses(std::uint64_t times, const Elements& out, Pass&& pass);
     IR::Index AllocBlock();
-    void CompileBlock(const AST::NoteSequenceBlock& block, IR::Index index,
+    void CompileBlock(const BlockElements& block, IR::Index index,
                       Message::SourceLocation location);
     void CompileStatement(const AST::NoteSequenceStatement& statement, Elements& out);
     void CompilePlainStatement(const AST::PlainNoteStatement& statement, Elements& out);
     void CompileNestedBlock(const std::vector<AST::Attribute>& attributes,
-                            const AST::NoteSequenceBlock& block, Message::SourceLocation location,
+                            const BlockElements& block, Message::SourceLocation location,
                             Elements& out);
     void CompileSequence(const AST::NoteSequence& sequence, Elements& out);
     void CompileItem(const AST::NoteSequenceItem& item, Elements& out);
@@ -113,7 +133,7 @@ class Phrase2IR : public Compiler::CompilerBase {
     /// The block being converted, its elements, and whether room has been made for all of
     /// them.
     struct BlockInProgress {
-        const AST::NoteSequenceBlock* Block = nullptr;
+        BlockElements Block;
         Elements* Events = nullptr;
         bool Counted = false;
     };

@@ -230,10 +230,18 @@ inline void StoreNode(ParserState& state, AST::NoteSequenceBlock& block,
         return;
     }
     CountEvents(state, 2, nested.Location);
-    if (state.Records != nullptr && nested.Attributes.empty() && nested.Block.Sequences.empty()) {
-        block.Sequences.emplace_back(std::in_place_index<3>,
-                                     AST::EmptyBlock{nested.Location, nested.Block.Location});
-        return;
+    if (state.Records != nullptr && nested.Attributes.empty()) {
+        if (nested.Block.Sequences.empty()) {
+            block.Sequences.emplace_back(std::in_place_index<3>,
+                                         AST::EmptyBlock{nested.Location, nested.Block.Location});
+            return;
+        }
+        if (nested.Block.Sequences.size() == 1) {
+            block.Sequences.emplace_back(std::in_place_index<4>,
+                                         AST::BlockOfOne{std::move(nested.Block.Sequences.front()),
+                                                         nested.Location, nested.Block.Location});
+            return;
+        }
     }
     Store(block, std::move(nested));
 }

@@ -296,12 +296,13 @@ struct EmptyBlock {
 };
 
 struct NoteSequenceBlockWithAttributes;
+struct BlockOfOne;
 
-/// Statements and nested blocks; the last two alternatives are the small forms of the first
+/// Statements and nested blocks; the last three alternatives are the small forms of the first
 /// two that a parse keeping plain notes as text makes, and read as them.
 using NoteSequenceBlockElement =
     std::variant<NoteSequenceStatement, Box<NoteSequenceBlockWithAttributes>, PlainNoteStatement,
-                 EmptyBlock>;
+                 EmptyBlock, Box<BlockOfOne>>;
 static_assert(sizeof(NoteSequenceBlockElement) <= 40);
 
 /// A phrase can hold millions of statements and blocks: they are not moved as the list grows.
@@ -317,6 +318,14 @@ struct NoteSequenceBlockWithAttributes {
 };
 static_assert(
     std::is_same_v<std::variant_alternative_t<0, NoteSequenceBlockElement>, NoteSequenceStatement>);
+
+/// A nested block without attributes that holds one statement or block, held without a list.
+struct BlockOfOne {
+    NoteSequenceBlockElement Element;
+    /// Where the block with its attributes begins, and where its braces begin.
+    SourceLocation Location;
+    SourceLocation BlockLocation;
+};
 
 /// Where the runs of plain notes of a phrase's small statements end and keep their records.
 struct PhraseText {

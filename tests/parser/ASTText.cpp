@@ -236,6 +236,13 @@ AST::NoteSequenceBlockWithAttributes Whole(const AST::EmptyBlock& small) {
     block.Block.Location = small.BlockLocation;
     return block;
 }
+AST::NoteSequenceBlockWithAttributes Whole(const AST::Box<AST::BlockOfOne>& small) {
+    AST::NoteSequenceBlockWithAttributes block;
+    block.Location = small->Location;
+    block.Block.Location = small->BlockLocation;
+    block.Block.Sequences.push_back(small->Element);
+    return block;
+}
 
 std::string Text(const AST::NoteSequenceBlock& b) {
     std::string out = "{";

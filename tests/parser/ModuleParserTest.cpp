@@ -501,18 +501,22 @@ struct ArenaUse {
     }
     void Block(const AST::NoteSequenceBlock& block) {
         for (const auto& element : block.Sequences) {
-            std::visit(Overloaded{[this](const AST::NoteSequenceStatement& statement) {
-                                      if (statement.NoteSequence) {
-                                          Sequence(*statement.NoteSequence);
-                                      }
-                                  },
-                                  [this](const AST::Box<AST::NoteSequenceBlockWithAttributes>& b) {
-                                      Block(b->Block);
-                                  },
-                                  // The small forms hold no vector.
-                                  [](const auto&) {}},
-                       element);
+            Element(element);
         }
+    }
+    void Element(const AST::NoteSequenceBlockElement& element) {
+        std::visit(Overloaded{[this](const AST::NoteSequenceStatement& statement) {
+                                  if (statement.NoteSequence) {
+                                      Sequence(*statement.NoteSequence);
+                                  }
+                              },
+                              [this](const AST::Box<AST::NoteSequenceBlockWithAttributes>& b) {
+                                  Block(b->Block);
+                              },
+                              [this](const AST::Box<AST::BlockOfOne>& b) { Element(b->Element); },
+                              // The other small forms hold no vector.
+                              [](const auto&) {}},
+                   element);
     }
 };
 
