@@ -199,6 +199,8 @@ inline void StoreNode(ParserState& state, AST::NoteSequenceBlock& block,
         if (run != nullptr && run->First + run->Count == state.Records->size()) {
             state.Records->Truncate(run->First);
         }
+        // And so is the memory of the sequence, where it was the last the arena handed out.
+        statement.NoteSequence.reset();
         return;
     }
     if (run == nullptr) {

@@ -163,6 +163,12 @@ std::vector<HostileCase> HostileCases() {
                     "}\n}\ncomposition Main { tracks { 0 { P; } } }\n";
          },
          1, "h.txt(8388611): error: too many events (must be <= 16777216)\n", 6, true, 1100},
+        {"BlocksOfANotePastTheEventLimit", // the part past the limit is parsed but not kept
+         [] {
+             return "phrase P {\n" + Repeated("{C;}\n", 9000000) +
+                    "}\ncomposition Main { tracks { 0 { P; } } }\n";
+         },
+         1, "h.txt(5592407): error: too many events (must be <= 16777216)\n", 12, true, 1300},
         {"MillionEmptyTracks", // a composition of a million empty track blocks
          [] {
              return "phrase P { C; }\ncomposition Main { tracks { " + Repeated("0{}", 1000000) +
