@@ -185,7 +185,7 @@ AST::NoteNumber Pitch(char letter, std::optional<int> octave = {}) {
 }
 
 std::string ConvertStatement(AST::NoteSequenceStatement statement, std::vector<std::string>& out) {
-    AST::Phrase phrase{"P", {}, {}};
+    AST::Phrase phrase{"P", {}, {}, {}};
     phrase.Block.Location = {7, 1};
     phrase.Block.Block.Sequences.emplace_back(std::move(statement));
     IR::Module ir;
