@@ -25,6 +25,46 @@ TEST(NodeArenaTest, HandsOutAlignedBlocksThatDoNotOverlap) {
     }
 }
 
+// Only the block handed out last is handed out again once given back; any other stays taken
+// until the reset.
+TEST(NodeArenaTest, HandsOutTheLastBlockAgainOnceItIsGivenBack) {
+    NodeArena arena;
+    void* first = arena.Allocate(32, 8);
+    void* last = arena.Allocate(40, 8);
+    arena.Deallocate(first, 32);
+    void* next = arena.Allocate(40, 8);
+    EXPECT_GT(Address(next), Address(last));
+    arena.Deallocate(next, 40);
+    EXPECT_EQ(arena.Allocate(24, 8), next);
+}
+
+// A statement's sequence held in the arena and dropped gives back its own memory and, when
+// nothing came after, the memory of its items too: the next sequence takes the same place.
+TEST(NodeArenaTest, AnOptionalNodeDroppedGivesItsMemoryBack) {
+    NodeArena arena;
+    NoteSequence sequence;
+    UseArena(sequence, arena);
+    sequence.Notes.reserve(3);
+    const auto items = Address(sequence.Notes.data());
+    OptionalNode<NoteSequence> held;
+    held.Emplace(std::move(sequence), &arena);
+    ASSERT_TRUE(held.has_value());
+    EXPECT_EQ(held->Notes.get_allocator().GetArena(), &arena);
+    held.reset();
+    EXPECT_FALSE(held.has_value());
+    EXPECT_EQ(Address(arena.Allocate(8, 8)), items);
+
+    // Copies are on the heap and leave the arena alone.
+    NoteSequence other;
+    UseArena(other, arena);
+    other.Notes.emplace_back(std::in_place_index<4>);
+    OptionalNode<NoteSequence> inArena;
+    inArena.Emplace(std::move(other), &arena);
+    const OptionalNode<NoteSequence> copy = inArena;
+    EXPECT_EQ(copy->Notes.get_allocator().GetArena(), nullptr);
+    EXPECT_EQ(copy->Notes.size(), 1u);
+}
+
 TEST(NodeArenaTest, ReusesItsMemoryAfterAReset) {
     NodeArena arena;
     auto fill = [&arena] {
