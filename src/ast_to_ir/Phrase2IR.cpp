@@ -317,8 +317,7 @@ class Phrase2IR::RunPositions {
 
 class Phrase2IR::ScopedAttributes {
   public:
-    ScopedAttributes(Phrase2IR& owner, const std::vector<AST::Attribute>& attributes)
-        : Owner(owner) {
+    ScopedAttributes(Phrase2IR& owner, const AST::AttributeList& attributes) : Owner(owner) {
         Owner.AttributeStack.push_back(attributes);
     }
     ~ScopedAttributes() { Owner.AttributeStack.pop_back(); }

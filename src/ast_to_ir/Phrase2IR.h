@@ -93,7 +93,9 @@ class Phrase2IR : public Compiler::CompilerBase {
     ThrowLimit(Message::MessageID id, Message::SourceLocation location, std::int64_t limit) const;
 
     IR::Module& Module;
-    std::deque<std::vector<AST::Attribute>> AttributeStack;
+    // The lists share their attributes with the syntax tree, which is given up after the
+    // phrase: the blocks are then their only holders.
+    std::deque<AST::AttributeList> AttributeStack;
     // Every statement starts out with notes a quarter long (in ticks) in octave 5.
     static constexpr int StatementDuration = 960;
     static constexpr int StatementOctave = 5;
