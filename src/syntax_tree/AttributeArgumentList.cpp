@@ -44,7 +44,7 @@ std::int64_t UnZigZag(std::uint64_t value) {
 
 void PutNumber(std::string& out, std::uint64_t value) {
     while (value >= 0x80) {
-        out.push_back(static_cast<char>(value & 0x7F | 0x80));
+        out.push_back(static_cast<char>((value & 0x7F) | 0x80));
         value >>= 7;
     }
     out.push_back(static_cast<char>(value));
@@ -102,6 +102,28 @@ class Reader {
             break;
         }
         return argument;
+    }
+
+    /// Passes over an argument as Read would, without making it.
+    void Skip() {
+        const unsigned flags = Byte();
+        if ((flags & HasName) != 0) {
+            Text();
+        }
+        SourceLocation at = Position(Line, Column, (flags & ArgumentOnSameLine) != 0);
+        if ((flags & LiteralAtArgument) == 0) {
+            at = Position(at.Line, at.Column, (flags & LiteralOnSameLine) != 0);
+        }
+        Line = at.Line;
+        Column = at.Column;
+        if ((flags & KindMask) == KindInt) {
+            Number();
+        } else if ((flags & KindMask) == KindDouble) {
+            Need(sizeof(double));
+            At += sizeof(double);
+        } else {
+            Text();
+        }
     }
 
     const char* Where() const { return At; }
@@ -262,7 +284,7 @@ AttributeArgument AttributeArgumentList::const_iterator::operator*() const {
 
 AttributeArgumentList::const_iterator& AttributeArgumentList::const_iterator::operator++() {
     Reader reader(At, End, LastLine, LastColumn);
-    reader.Read();
+    reader.Skip();
     At = reader.Where();
     LastLine = reader.GetLine();
     LastColumn = reader.GetColumn();
