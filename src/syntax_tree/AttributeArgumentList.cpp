@@ -23,7 +23,7 @@ namespace {
 constexpr unsigned KindMask = 3;
 constexpr unsigned KindInt = 0;
 constexpr unsigned KindDouble = 1;
-constexpr unsigned KindString = 2;
+// Any other kind is a string.
 constexpr unsigned HasName = 4;
 constexpr unsigned LiteralAtArgument = 8;
 constexpr unsigned ArgumentOnSameLine = 16;

@@ -80,11 +80,7 @@ AttributeList::AttributeList(std::initializer_list<Attribute> items) {
     }
 }
 
-AttributeList::AttributeList(const AttributeList& other) noexcept : Items(other.Items) {
-    if (Items != nullptr) {
-        ++Items->Refs;
-    }
-}
+void AttributeList::Share() noexcept { ++Items->Refs; }
 
 AttributeList& AttributeList::operator=(const AttributeList& other) noexcept {
     if (Items != other.Items) {

@@ -22,11 +22,19 @@ class AttributeList {
     AttributeList() noexcept = default;
     AttributeList(const std::vector<Attribute>& items);
     AttributeList(std::initializer_list<Attribute> items);
-    AttributeList(const AttributeList& other) noexcept;
+    AttributeList(const AttributeList& other) noexcept : Items(other.Items) {
+        if (Items != nullptr) {
+            Share();
+        }
+    }
     AttributeList(AttributeList&& other) noexcept : Items(other.Items) { other.Items = nullptr; }
     AttributeList& operator=(const AttributeList& other) noexcept;
     AttributeList& operator=(AttributeList&& other) noexcept;
-    ~AttributeList() { Release(); }
+    ~AttributeList() {
+        if (Items != nullptr) {
+            Release();
+        }
+    }
 
     bool empty() const noexcept { return Items == nullptr; }
     std::size_t size() const noexcept;
@@ -45,7 +53,11 @@ class AttributeList {
     /// Appends the other list's attributes, taking the list whole when this one is empty.
     void Append(AttributeList&& other);
     /// Gives the attributes back.
-    void clear() noexcept { Release(); }
+    void clear() noexcept {
+        if (Items != nullptr) {
+            Release();
+        }
+    }
 
     friend bool operator==(const AttributeList& a, const AttributeList& b);
     friend bool operator!=(const AttributeList& a, const AttributeList& b) { return !(a == b); }
@@ -53,6 +65,7 @@ class AttributeList {
   private:
     struct Storage;
 
+    void Share() noexcept;
     void Release() noexcept;
     void Unshare();
     Attribute& Slot(std::size_t index) const;

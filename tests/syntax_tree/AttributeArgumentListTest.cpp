@@ -12,12 +12,17 @@ namespace {
 
 using TONARC::AST::AttributeArgument;
 using TONARC::AST::AttributeArgumentList;
-using TONARC::AST::Literal;
 using TONARC::AST::SourceLocation;
 
-AttributeArgument Argument(std::optional<std::string> name, decltype(Literal::Value) value,
-                           SourceLocation at, SourceLocation literalAt) {
-    return {std::move(name), Literal{std::move(value), literalAt}, at};
+template <typename Value>
+AttributeArgument Argument(std::optional<std::string> name, Value value, SourceLocation at,
+                           SourceLocation literalAt) {
+    AttributeArgument argument;
+    argument.Name = std::move(name);
+    argument.Value.Value = std::move(value);
+    argument.Value.Location = literalAt;
+    argument.Location = at;
+    return argument;
 }
 
 void ExpectSame(const AttributeArgument& a, const AttributeArgument& b) {
