@@ -8,7 +8,6 @@
 #include "CompactString.h"
 #include "NodeArena.h"
 #include "NoteRecords.h"
-#include "OutOfLineVector.h"
 #include "diagnostics/SourceLocation.h"
 
 #include <cstdint>

@@ -14,7 +14,8 @@ struct Attribute;
 /// source can give one node millions of attributes, so the list never moves what it holds
 /// once it is longer than a few: it grows by blocks of its own. Copies share the attributes
 /// until one of them is changed, so that handing a list from the syntax tree to the IR, or
-/// from a block to its copies, takes no room. Reads as a list of const attributes.
+/// from a block to its copies, takes no room (the count of holders is a plain one: a list and
+/// its copies stay in one thread). Reads as a list of const attributes.
 class AttributeList {
   public:
     class const_iterator;
