@@ -10,15 +10,17 @@ using Message::MessageID;
 
 void AttributeFactory::ValidateArgumentCount(const AST::Attribute& attribute,
                                              std::size_t count) const {
-    if (attribute.Arguments.size() != count) {
+    const std::size_t given = attribute.Arguments.size();
+    if (given != count) {
         ThrowMessage(MessageID::WrongNumberOfAttributeArguments, attribute,
-                     {Name, std::to_string(attribute.Arguments.size()), std::to_string(count)});
+                     {Name, std::to_string(given), std::to_string(count)});
     }
 }
 
 std::int32_t AttributeFactory::IntArgument(const AST::Attribute& attribute,
                                            std::size_t index) const {
-    const auto* value = std::get_if<std::int32_t>(&attribute.Arguments.at(index).Value.Value);
+    const AST::AttributeArgument argument = attribute.Arguments.at(index);
+    const auto* value = std::get_if<std::int32_t>(&argument.Value.Value);
     if (value == nullptr) {
         ThrowMessage(MessageID::WrongAttributeArgumentType, attribute,
                      {Name, std::to_string(index + 1), "int"});

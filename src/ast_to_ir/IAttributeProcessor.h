@@ -13,6 +13,9 @@ class IAttributeProcessor {
     virtual void Process(Event& event) = 0;
     /// How many times in a row the track item that carries the attribute is played.
     virtual std::uint32_t GetRepeatCount() const { return 1; }
+    /// Whether the other processor does exactly what this one does, messages included, so
+    /// that a run of alike attributes can be applied by one processor as often.
+    virtual bool SameAs(const IAttributeProcessor&) const { return false; }
 };
 
 } // namespace TONARC::IR

@@ -14,7 +14,7 @@ using Message::MessageKind;
 // Pushes one level for the lifetime of the scope; a list that fails to push leaves no level.
 class IRProcessor::ScopedAttributes {
   public:
-    ScopedAttributes(IRProcessor& owner, const std::vector<AST::Attribute>& attributes,
+    ScopedAttributes(IRProcessor& owner, const AST::AttributeList& attributes,
                      bool onTrackItem = false)
         : Owner(owner) {
         Owner.PushAttributes(attributes, onTrackItem);
@@ -123,16 +123,18 @@ void IRProcessor::ReserveElements(std::uint64_t count) {
 // An item played several times plays a block that refers to its processed block that many
 // times; each reference starts where the one before ended. Two repeats on one item multiply.
 void IRProcessor::RepeatItem(TrackItem& item) {
-    for (const auto& processor : ProcessorStack.back()) {
-        const std::uint32_t count = processor->GetRepeatCount();
+    for (const auto& run : ProcessorStack.back()) {
+        const std::uint32_t count = run.Processor->GetRepeatCount();
         if (count == 1) {
             continue;
         }
-        ReserveElements(count);
-        Block repeated;
-        repeated.Events.assign(count, BlockReference{item.BlockID});
-        Module.Blocks.push_back(std::move(repeated));
-        item.BlockID = Module.Blocks.size() - 1;
+        for (std::uint64_t i = 0; i < run.Count; ++i) {
+            ReserveElements(count);
+            Block repeated;
+            repeated.Events.assign(count, BlockReference{item.BlockID});
+            Module.Blocks.push_back(std::move(repeated));
+            item.BlockID = Module.Blocks.size() - 1;
+        }
     }
 }
 
@@ -164,19 +166,23 @@ void IRProcessor::ProcessBlock(Index index) {
         }
         auto& event = std::get<0>(element);
         for (auto level = ProcessorStack.rbegin(); level != ProcessorStack.rend(); ++level) {
-            for (const auto& processor : *level) {
-                processor->Process(event);
+            for (const auto& run : *level) {
+                for (std::uint64_t k = 0; k < run.Count; ++k) {
+                    run.Processor->Process(event);
+                }
             }
         }
         events.Set(i, element);
     }
 }
 
-void IRProcessor::PushAttributes(const std::vector<AST::Attribute>& attributes, bool onTrackItem) {
+// Each attribute is checked in its turn, so its messages come in the list's order; one that
+// does what the one before it does only counts once more.
+void IRProcessor::PushAttributes(const AST::AttributeList& attributes, bool onTrackItem) {
     Level level;
-    level.reserve(attributes.size());
+    std::uint64_t count = 0;
     for (const auto& attribute : attributes) {
-        const auto found = AttributeProcessors.find(attribute.Name);
+        const auto found = AttributeProcessors.find(std::string(attribute.Name));
         if (found == AttributeProcessors.end()) {
             throw Exceptions::MessageException({MessageKind::Error,
                                                 MessageID::InvalidAttribute,
@@ -191,14 +197,22 @@ void IRProcessor::PushAttributes(const std::vector<AST::Attribute>& attributes, 
                                                 attribute.Location,
                                                 {attribute.Name}});
         }
-        level.push_back(found->second->CreateProcessor(attribute));
+        std::unique_ptr<IAttributeProcessor> processor = found->second->CreateProcessor(attribute);
+        ++count;
+        if (!level.empty() && level.back().Processor->SameAs(*processor)) {
+            ++level.back().Count;
+            continue;
+        }
+        level.push_back({std::move(processor), 1});
     }
-    ActiveProcessors += level.size();
+    ActiveProcessors += count;
     ProcessorStack.push_back(std::move(level));
 }
 
 void IRProcessor::PopAttributes() {
-    ActiveProcessors -= ProcessorStack.back().size();
+    for (const auto& run : ProcessorStack.back()) {
+        ActiveProcessors -= run.Count;
+    }
     ProcessorStack.pop_back();
 }
 

@@ -36,14 +36,19 @@ class IRProcessor : public Compiler::CompilerBase {
     IR::Module& GetIR() { return Module; }
 
   private:
-    using Level = std::vector<std::unique_ptr<IAttributeProcessor>>;
+    /// A processor and how many attributes in a row of one list it stands for.
+    struct Run {
+        std::unique_ptr<IAttributeProcessor> Processor;
+        std::uint64_t Count = 0;
+    };
+    using Level = std::vector<Run>;
 
     class ScopedAttributes;
 
     void ProcessComposition(Composition& composition);
     void ProcessTrackList(TrackList& list);
     void ProcessBlock(Index index);
-    void PushAttributes(const std::vector<AST::Attribute>& attributes, bool onTrackItem);
+    void PushAttributes(const AST::AttributeList& attributes, bool onTrackItem);
     void RepeatItem(TrackItem& item);
     void ReserveElements(std::uint64_t count);
     void PopAttributes();
@@ -51,7 +56,7 @@ class IRProcessor : public Compiler::CompilerBase {
     IR::Module Module;
     AttributeProcessorMap AttributeProcessors;
     std::deque<Level> ProcessorStack;
-    std::size_t ActiveProcessors = 0;
+    std::uint64_t ActiveProcessors = 0;
     std::uint64_t MaxEvents;
     std::uint64_t EventCount = 0;
     // How many track items still play each block of the input module.

@@ -12,6 +12,9 @@ class MuteProcessor : public IAttributeProcessor {
             event.Value = Rest{note->Duration};
         }
     }
+    bool SameAs(const IAttributeProcessor& other) const override {
+        return dynamic_cast<const MuteProcessor*>(&other) != nullptr;
+    }
 };
 
 } // namespace

@@ -338,8 +338,7 @@ class Phrase2IR::RunPositions {
 
 class Phrase2IR::ScopedAttributes {
   public:
-    ScopedAttributes(Phrase2IR& owner, const std::vector<AST::Attribute>& attributes)
-        : Owner(owner) {
+    ScopedAttributes(Phrase2IR& owner, const AST::AttributeList& attributes) : Owner(owner) {
         Owner.AttributeStack.push_back(attributes);
     }
     ~ScopedAttributes() { Owner.AttributeStack.pop_back(); }
@@ -460,7 +459,7 @@ void Phrase2IR::CompilePlainStatement(const AST::PlainNoteStatement& statement, 
     CompileRun(run, 1, out);
 }
 
-void Phrase2IR::CompileNestedBlock(const std::vector<AST::Attribute>& attributes,
+void Phrase2IR::CompileNestedBlock(const AST::AttributeList& attributes,
                                    const BlockElements& block, SourceLocation location,
                                    Elements& out) {
     CurrentTime = 0;

@@ -63,7 +63,7 @@ class Phrase2IR : public Compiler::CompilerBase {
                       Message::SourceLocation location);
     void CompileStatement(const AST::NoteSequenceStatement& statement, Elements& out);
     void CompilePlainStatement(const AST::PlainNoteStatement& statement, Elements& out);
-    void CompileNestedBlock(const std::vector<AST::Attribute>& attributes,
+    void CompileNestedBlock(const AST::AttributeList& attributes,
                             const BlockElements& block, Message::SourceLocation location,
                             Elements& out);
     void CompileSequence(const AST::NoteSequence& sequence, Elements& out);
@@ -118,7 +118,9 @@ class Phrase2IR : public Compiler::CompilerBase {
     IR::Module& Module;
     /// Where the runs of the phrase's small statements end and keep their records.
     AST::PhraseText Text;
-    std::deque<std::vector<AST::Attribute>> AttributeStack;
+    // The lists share their attributes with the syntax tree, which is given up after the
+    // phrase: the blocks are then their only holders.
+    std::deque<AST::AttributeList> AttributeStack;
     // Every statement starts out with notes a quarter long (in ticks) in octave 5.
     static constexpr int StatementDuration = 960;
     static constexpr int StatementOctave = 5;

@@ -10,6 +10,10 @@ class RepeatProcessor : public IAttributeProcessor {
     explicit RepeatProcessor(std::uint32_t count) : Count(count) {}
     void Process(Event&) override {}
     std::uint32_t GetRepeatCount() const override { return Count; }
+    bool SameAs(const IAttributeProcessor& other) const override {
+        const auto* repeat = dynamic_cast<const RepeatProcessor*>(&other);
+        return repeat != nullptr && repeat->Count == Count;
+    }
 
   private:
     std::uint32_t Count;

@@ -10,9 +10,10 @@ namespace {
 
 class TransposeProcessor : public IAttributeProcessor {
   public:
-    TransposeProcessor(std::int32_t semitones, std::string sourceName,
+    // The source name is the factory's, which outlives every processor it makes.
+    TransposeProcessor(std::int32_t semitones, const std::string& sourceName,
                        Message::SourceLocation location)
-        : Semitones(semitones), SourceName(std::move(sourceName)), Location(location) {}
+        : Semitones(semitones), SourceName(&sourceName), Location(location) {}
 
     void Process(Event& event) override {
         auto* note = std::get_if<Note>(&event.Value);
@@ -29,7 +30,7 @@ class TransposeProcessor : public IAttributeProcessor {
             throw Exceptions::MessageException(
                 {Message::MessageKind::Error,
                  MessageID::TransposedNoteOutOfRange,
-                 SourceName,
+                 *SourceName,
                  Location,
                  {std::to_string(Semitones), std::to_string(moved)}});
         }
@@ -41,9 +42,16 @@ class TransposeProcessor : public IAttributeProcessor {
         }
     }
 
+    // A transposition reports where it is written, so only one of the same list is alike.
+    bool SameAs(const IAttributeProcessor& other) const override {
+        const auto* transpose = dynamic_cast<const TransposeProcessor*>(&other);
+        return transpose != nullptr && transpose->Semitones == Semitones &&
+               transpose->SourceName == SourceName && transpose->Location == Location;
+    }
+
   private:
     std::int32_t Semitones;
-    std::string SourceName;
+    const std::string* SourceName;
     Message::SourceLocation Location;
 };
 

@@ -21,6 +21,10 @@ class VelocityProcessor : public IAttributeProcessor {
             note->OnVelocity = static_cast<int>(std::clamp<std::int64_t>(scaled, 1, 127));
         }
     }
+    bool SameAs(const IAttributeProcessor& other) const override {
+        const auto* velocity = dynamic_cast<const VelocityProcessor*>(&other);
+        return velocity != nullptr && velocity->Velocity == Velocity;
+    }
 
   private:
     std::int32_t Velocity;

@@ -21,7 +21,13 @@ namespace TONARC::Parser::Grammar {
 
 // Nodes that exist only while their rule runs.
 struct AttributeListNode {
-    std::vector<AST::Attribute> Entries;
+    AST::AttributeList Entries;
+    Message::SourceLocation Location;
+};
+// An attribute while its arguments are read: they are packed as they come.
+struct AttributeNode {
+    AST::AttributeName Name;
+    AST::AttributeArgumentList::Builder Arguments;
     Message::SourceLocation Location;
 };
 struct ArgumentNameNode {
@@ -39,18 +45,15 @@ inline void Store(AST::Module& m, AST::Composition&& c) { m.Compositions.push_ba
 inline void Store(AST::Module& m, AST::Phrase&& p)      { m.Phrases.push_back(std::move(p)); }
 // The lists before a definition that is neither kind are dropped.
 inline void Store(AST::Module&, AttributeListNode&&) {}
-inline void Store(AST::Phrase& p, AttributeListNode&& list) {
-    for (auto& a : list.Entries) p.Block.Attributes.push_back(std::move(a));
-}
+inline void Store(AST::Phrase& p, AttributeListNode&& list) { p.Block.Attributes.Append(std::move(list.Entries)); }
 template <typename Node> auto Store(Node& node, AttributeListNode&& list) -> decltype(node.Attributes, void()) {
-    for (auto& a : list.Entries) node.Attributes.push_back(std::move(a));
+    node.Attributes.Append(std::move(list.Entries));
 }
 // Every entry of a bracketed list is an attribute of its own, located at the "[".
-inline void Store(AttributeListNode& list, AST::Attribute&& a) {
-    a.Location = list.Location;
-    list.Entries.push_back(std::move(a));
+inline void Store(AttributeListNode& list, AttributeNode&& a) {
+    list.Entries.push_back(AST::Attribute{a.Name, a.Arguments.Finish(), list.Location});
 }
-inline void Store(AST::Attribute& a, AST::AttributeArgument&& arg) { a.Arguments.push_back(std::move(arg)); }
+inline void Store(AttributeNode& a, AST::AttributeArgument&& arg) { a.Arguments.Add(arg); }
 inline void Store(AST::AttributeArgument& arg, ArgumentNameNode&& n) { arg.Name = std::move(n.Text); }
 inline void Store(AST::AttributeArgument& arg, AST::Literal&& l)     { arg.Value = std::move(l); }
 inline void Store(AST::Command& c, AST::Literal&& l)                 { c.Arguments.push_back(std::move(l)); }
@@ -98,7 +101,7 @@ inline void Store(AST::SimpleDurationSet& s, AST::SimpleDuration&& d) { s.Durati
 inline void SetName(AST::Composition& c, std::string name) { c.Name = std::move(name); }
 inline void SetName(AST::Phrase& p, std::string name)      { p.Name = std::move(name); }
 inline void SetName(AST::Command& c, std::string name)     { c.Name = std::move(name); }
-inline void SetName(AST::Attribute& a, std::string name)   { a.Name = std::move(name); }
+inline void SetName(AttributeNode& a, std::string name)    { a.Name = name; }
 inline void SetName(AST::TrackItem& i, std::string name)   { i.PhraseName = std::move(name); }
 inline void SetName(ArgumentNameNode& n, std::string name) { n.Text = std::move(name); }
 // clang-format on
@@ -493,7 +496,7 @@ template <> struct Action<ClosingBrace> {
 template <> struct Action<Composition>                     : BuildsNode<AST::Composition> {};
 template <> struct Action<Phrase>                          : BuildsNode<AST::Phrase> {};
 template <> struct Action<AttributeListInBrackets>         : BuildsNode<AttributeListNode> {};
-template <> struct Action<AttributeNameAndArguments>       : BuildsNode<AST::Attribute> {};
+template <> struct Action<AttributeNameAndArguments>       : BuildsNode<AttributeNode> {};
 template <> struct Action<AttributeArgument>               : BuildsNode<AST::AttributeArgument> {};
 template <> struct Action<AttributeArgumentName>           : BuildsNode<ArgumentNameNode> {};
 template <> struct Action<Literal>                         : BuildsNode<AST::Literal> {};

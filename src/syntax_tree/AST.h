@@ -1,12 +1,14 @@
 #pragma once
 
+#include "AttributeArgumentList.h"
+#include "AttributeList.h"
+#include "AttributeName.h"
 #include "Box.h"
 #include "ChunkList.h"
 #include "CompactString.h"
 #include "NodeArena.h"
 #include "NoteRecords.h"
 #include "OptionalNode.h"
-#include "OutOfLineVector.h"
 #include "diagnostics/SourceLocation.h"
 
 #include <cstdint>
@@ -69,26 +71,32 @@ static_assert(
     std::is_same_v<std::variant_alternative_t<0, decltype(Literal::Value)>, std::int32_t>);
 static_assert(std::is_same_v<std::variant_alternative_t<2, decltype(Literal::Value)>, std::string>);
 
+/// An argument as it is read back from an attribute's argument list.
 struct AttributeArgument {
     std::optional<std::string> Name;
     Literal Value;
     SourceLocation Location;
 };
 
+/// A source can hold millions of attributes, so each is three words: the name, the packed
+/// arguments and the position of the "[" that opens its list.
 struct Attribute {
-    std::string Name;
-    std::vector<AttributeArgument> Arguments;
+    AttributeName Name;
+    AttributeArgumentList Arguments;
     SourceLocation Location;
 };
+static_assert(sizeof(Attribute) <= 24);
+
+inline bool operator==(const Attribute& a, const Attribute& b) {
+    return a.Name == b.Name && a.Arguments == b.Arguments && a.Location == b.Location;
+}
+inline bool operator!=(const Attribute& a, const Attribute& b) { return !(a == b); }
 
 struct Command {
     std::string Name;
     std::vector<Literal> Arguments;
     SourceLocation Location;
 };
-
-/// Attributes where nearly every node has none: an empty list costs one pointer.
-using AttributeList = OutOfLineVector<Attribute>;
 
 /// A composition can play hundreds of thousands of phrases, each from an item of its own, and
 /// hold as many tracks, so items and tracks are kept small and are not moved as a list grows.

@@ -201,6 +201,40 @@ TEST(AttributesTest, BadAttributesAreReportedAtTheirList) {
 }
 
 // A note that is out of range before the attribute is the note's own error, found later.
+// Alike attributes in a row are applied by one processor, as often as they are written; one
+// that differs, or a transposition in another list, is applied on its own.
+TEST(AttributesTest, AlikeAttributesInARowApplyAsOftenAsWritten) {
+    const PlayCase Cases[] = {
+        {"phrase P { C; } composition Main { tracks { 0 { [velocity(36)][velocity(36)] P; "
+         "[velocity(36), velocity(36), velocity(127)] P; } } }",
+         {"60v18", "60v32"}},
+        {"phrase P { [transpose(1)] [transpose(1)] [transpose(-1), transpose(-1), transpose(-1)] "
+         "C; } composition Main { tracks { 0 { P; } } }",
+         {"59"}},
+        {"phrase P { C; } composition Main { tracks { 0 { [repeat(2), repeat(2)][repeat(2)] P; "
+         "} } }",
+         {"60 60 60 60 60 60 60 60"}},
+        {"phrase P { [mute, mute][mute] C; D; } composition Main { tracks { 0 { [mute, mute] P; "
+         "} } }",
+         {"R R"}},
+    };
+    for (const auto& c : Cases) {
+        ExpectPlays(c);
+    }
+    // The transposition that takes the note out of range is reported at its own list.
+    const std::pair<std::string, std::string> Errors[] = {
+        {"phrase P { [transpose(60)][transpose(60)] C; }", "77 E 1:26 60|180"},
+        {"phrase P { [transpose(60), transpose(60)] C; }", "77 E 1:11 60|180"},
+        {"phrase P { [transpose(30)] [transpose(30), transpose(30)] C; }", "77 E 1:27 30|150"},
+    };
+    for (const auto& [phrase, message] : Errors) {
+        SCOPED_TRACE(phrase);
+        const Played result = Play(phrase + "\ncomposition Main { tracks { 0 { P; } } }");
+        EXPECT_FALSE(result.Succeeded);
+        EXPECT_EQ(result.Messages, Strings{message});
+    }
+}
+
 TEST(AttributesTest, NotesOutOfRangeAlreadyAreLeftToTheirOwnCheck) {
     const Played result = Play("phrase P { A10; } composition Main { tracks { 0 { "
                                "[transpose(-1)] P; [transpose(1)] P; } } }");

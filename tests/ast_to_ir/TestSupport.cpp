@@ -12,7 +12,7 @@ namespace TONARC::Testing {
 
 namespace {
 
-void RenderAttributes(std::ostringstream& out, const std::vector<AST::Attribute>& attributes) {
+void RenderAttributes(std::ostringstream& out, const AST::AttributeList& attributes) {
     if (attributes.empty()) {
         return;
     }

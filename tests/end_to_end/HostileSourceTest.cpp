@@ -83,6 +83,8 @@ struct HostileCase {
 
 void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.Name; }
 
+const std::string MainPlaysP = "composition Main { tracks { 0 { P; } } }\n";
+
 std::vector<HostileCase> HostileCases() {
     const std::string tooManyInserts =
         "error: too many compositions inserted (must be <= 16777216)";
@@ -241,6 +243,37 @@ std::vector<HostileCase> HostileCases() {
                     "composition Main { tracks { 0 { Q; } } }\n";
          },
          0, "", 2},
+        // Attributes, which no limit bounds: each bound holds a 256 MiB source to 2 GiB.
+        {"TwoMillionMutesOnOneStatement", // 12 MB of "[mute]" before one note
+         [] { return "phrase P { " + Repeated("[mute]", 2000000) + " C; }\n" + MainPlaysP; }, 0, "",
+         3, false, 80},
+        {"TwoMillionMutesInOneList", // the same in one list: "[mute, mute, ...]"
+         [] { return "phrase P { [mute" + Repeated(", mute", 2000000) + "] C; }\n" + MainPlaysP; },
+         0, "", 3, false, 80},
+        {"MillionVelocitiesOnOneStatement", // an argument each: "[velocity(1)]"
+         [] { return "phrase P { " + Repeated("[velocity(1)]", 1000000) + " C; }\n" + MainPlaysP; },
+         0, "", 3, false, 64},
+        {"MillionNamedArguments", // "[velocity(value=1)]"
+         [] {
+             return "phrase P { " + Repeated("[velocity(value=1)]", 1000000) + " C; }\n" +
+                    MainPlaysP;
+         },
+         0, "", 3, false, 128},
+        {"MutesOnEveryKindOfNode", // 400,000 on a phrase, a composition, a list, a track, an item
+         [] {
+             const std::string mutes = Repeated("[mute]", 400000);
+             return mutes + "phrase P { C; }\n" + mutes + "composition Main { " + mutes +
+                    "tracks { " + mutes + "0 { " + mutes + "P; } } }\n";
+         },
+         0, "", 3, false, 80},
+        {"FiveMillionArgumentsOnOneAttribute", // refused, after counting them
+         [] {
+             return "phrase P { [velocity(1" + Repeated(",1", 5000000) + ")] C; }\n" + MainPlaysP;
+         },
+         1,
+         "h.txt(1): error: wrong number of arguments passed to attribute 'velocity'; 1 expected, "
+         "5000001 found\n",
+         3, false, 64},
     };
 }
 

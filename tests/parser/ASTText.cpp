@@ -34,7 +34,7 @@ std::string Text(const AST::Literal& l) {
                       l.Value);
 }
 
-std::string Text(const std::vector<AST::Attribute>& attributes) {
+std::string Text(const AST::AttributeList& attributes) {
     std::string out;
     for (const auto& a : attributes) {
         out += "[" + a.Name;
