@@ -459,9 +459,8 @@ void Phrase2IR::CompilePlainStatement(const AST::PlainNoteStatement& statement, 
     CompileRun(run, 1, out);
 }
 
-void Phrase2IR::CompileNestedBlock(const AST::AttributeList& attributes,
-                                   const BlockElements& block, SourceLocation location,
-                                   Elements& out) {
+void Phrase2IR::CompileNestedBlock(const AST::AttributeList& attributes, const BlockElements& block,
+                                   SourceLocation location, Elements& out) {
     CurrentTime = 0;
     const IR::Index index = AllocBlock();
     ScopedAttributes scope(*this, attributes);

@@ -63,9 +63,8 @@ class Phrase2IR : public Compiler::CompilerBase {
                       Message::SourceLocation location);
     void CompileStatement(const AST::NoteSequenceStatement& statement, Elements& out);
     void CompilePlainStatement(const AST::PlainNoteStatement& statement, Elements& out);
-    void CompileNestedBlock(const AST::AttributeList& attributes,
-                            const BlockElements& block, Message::SourceLocation location,
-                            Elements& out);
+    void CompileNestedBlock(const AST::AttributeList& attributes, const BlockElements& block,
+                            Message::SourceLocation location, Elements& out);
     void CompileSequence(const AST::NoteSequence& sequence, Elements& out);
     void CompileItem(const AST::NoteSequenceItem& item, Elements& out);
     void CompileNote(const AST::NoteAndDuration& note, Elements& out);
