@@ -32,6 +32,9 @@ std::optional<IR::Module> BuildIR(const std::string& inputName, std::string sour
     {
         Parser::ModuleParser parser(inputName, std::move(sourceText), callback);
         parser.SetPlainNotesAsText(true);
+        // The compositions are converted as they are read: only their names and positions
+        // stay in the module, for the source map.
+        parser.SetCompositionSink(&compiler.StreamCompositions());
         parser.SetPhraseSink([&compiler, map](AST::Phrase&& phrase) {
             if (map != nullptr) {
                 map->Phrases.push_back({phrase.Name, phrase.Block.Location, phrase.End});
@@ -43,8 +46,8 @@ std::optional<IR::Module> BuildIR(const std::string& inputName, std::string sour
         }
         module = std::move(parser.GetModule());
     }
-    // The parser has given its copy of the text back: the compositions are converted without
-    // it, from the syntax tree alone.
+    // What the compositions' conversion waited for, the phrases defined after their items, is
+    // settled once all phrases are known.
     holding = false;
     for (const auto& item : held) {
         if (callback) {

@@ -1,0 +1,182 @@
+#include "CompositionStream.h"
+
+#include "ir/Limits.h"
+
+#include <utility>
+
+namespace TONARC::AST2IR {
+
+using Message::MessageID;
+using Message::MessageKind;
+
+namespace {
+
+// An item whose phrase is not known yet holds the number of its name with this bit set until
+// Finish gives it its block.
+constexpr IR::Index Waiting = IR::Index{1} << 63;
+
+} // namespace
+
+CompositionStream::CompositionStream(std::optional<IR::Module>& target) : Target(target) {}
+
+void CompositionStream::Fail(Message::MessageItem item) {
+    Failed = Failure{Ordinal, std::move(item)};
+}
+
+// A composition's name is checked before anything in it: against the compositions before it,
+// then against the phrases, of which only those parsed so far are known.
+void CompositionStream::BeginComposition(const AST::Composition& composition) {
+    if (!Converting()) {
+        return;
+    }
+    ++Ordinal;
+    IR::Module& module = *Target;
+    if (module.CompositionNameMap.count(composition.Name) != 0) {
+        Fail({MessageKind::Error,
+              MessageID::DuplicateCompositionName,
+              module.Name,
+              composition.Location,
+              {composition.Name}});
+        return;
+    }
+    if (module.BlockNameMap.count(composition.Name) != 0) {
+        Fail({MessageKind::Error,
+              MessageID::DuplicateCompositionOrPhraseName,
+              module.Name,
+              composition.Location,
+              {composition.Name}});
+        return;
+    }
+    const auto entry =
+        module.CompositionNameMap.emplace(composition.Name, module.Compositions.size()).first;
+    NamesToCheck.push_back({Ordinal, &entry->first, composition.Location});
+    module.Compositions.emplace_back().Attributes = composition.Attributes;
+}
+
+void CompositionStream::AddCommand(AST::Command&& command) {
+    if (Converting()) {
+        Target->Compositions.back().Statements.emplace_back(std::in_place_index<1>,
+                                                            std::move(command));
+    }
+}
+
+void CompositionStream::BeginTrackList(const AST::TrackListBlock& list) {
+    if (Converting()) {
+        Target->Compositions.back().Statements.emplace_back(std::in_place_index<0>,
+                                                            IR::TrackList{list.Attributes, {}});
+    }
+}
+
+void CompositionStream::BeginTrack(const AST::TrackBlock& track) {
+    if (!Converting()) {
+        return;
+    }
+    ++Ordinal;
+    IR::Module& module = *Target;
+    if (track.TrackNumber >= IR::SourceTrackCount) {
+        Fail({MessageKind::Error,
+              MessageID::TrackNumberOutOfRange,
+              module.Name,
+              track.Location,
+              {std::to_string(track.TrackNumber), std::to_string(IR::SourceTrackCount)}});
+        return;
+    }
+    auto& list = std::get<0>(module.Compositions.back().Statements.back());
+    list.Tracks.push_back(IR::Track{track.Attributes, track.TrackNumber, {}});
+}
+
+void CompositionStream::AddTrackItem(AST::TrackItem&& item) {
+    if (!Converting()) {
+        return;
+    }
+    ++Ordinal;
+    IR::Module& module = *Target;
+    IR::Index block = 0;
+    if (const IR::Index* found = module.BlockNameMap.Find(item.PhraseName)) {
+        block = *found;
+    } else {
+        const auto index = static_cast<std::uint32_t>(UnresolvedByIndex.size());
+        const auto [entry, added] = UnresolvedNames.try_emplace(
+            std::string(item.PhraseName), Unresolved{Ordinal, item.Location, index});
+        if (added) {
+            UnresolvedByIndex.push_back(&entry->first);
+        }
+        block = Waiting | entry->second.Index;
+    }
+    auto& track = std::get<0>(module.Compositions.back().Statements.back()).Tracks.back();
+    track.Items.push_back(IR::TrackItem{std::move(item.Attributes), block});
+}
+
+void CompositionStream::Reset() {
+    Ordinal = 0;
+    Failed.reset();
+    UnresolvedNames.clear();
+    UnresolvedByIndex.clear();
+    NamesToCheck.clear();
+}
+
+std::optional<Message::MessageItem> CompositionStream::Finish() {
+    if (!Target) {
+        Reset();
+        return std::nullopt;
+    }
+    IR::Module& module = *Target;
+    // The first failing check in the order of the whole-tree conversion: every check before a
+    // failure already found has passed unless it waited for the phrases.
+    std::optional<Failure> first = std::move(Failed);
+    auto consider = [&first](std::uint64_t ordinal, auto&& makeItem) {
+        if (!first || ordinal < first->Ordinal) {
+            first = Failure{ordinal, makeItem()};
+        }
+    };
+    for (const auto& check : NamesToCheck) {
+        if (module.BlockNameMap.count(*check.Name) != 0) {
+            consider(check.Ordinal, [&]() -> Message::MessageItem {
+                return {MessageKind::Error,
+                        MessageID::DuplicateCompositionOrPhraseName,
+                        module.Name,
+                        check.Location,
+                        {*check.Name}};
+            });
+        }
+    }
+    for (const auto& [name, unresolved] : UnresolvedNames) {
+        if (module.BlockNameMap.count(name) == 0) {
+            consider(unresolved.Ordinal, [&]() -> Message::MessageItem {
+                return {MessageKind::Error,
+                        MessageID::NoSuchPhrase,
+                        module.Name,
+                        unresolved.Location,
+                        {name}};
+            });
+        }
+    }
+    if (first) {
+        Reset();
+        return std::move(first->Item);
+    }
+    if (!UnresolvedByIndex.empty()) {
+        std::vector<IR::Index> blocks;
+        blocks.reserve(UnresolvedByIndex.size());
+        for (const std::string* name : UnresolvedByIndex) {
+            blocks.push_back(module.BlockNameMap.at(*name));
+        }
+        for (auto& composition : module.Compositions) {
+            for (auto& statement : composition.Statements) {
+                if (auto* list = std::get_if<0>(&statement)) {
+                    for (auto& track : list->Tracks) {
+                        for (auto& item : track.Items) {
+                            if ((item.BlockID & Waiting) != 0) {
+                                item.BlockID = blocks[item.BlockID & ~Waiting];
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    Reset();
+    return std::nullopt;
+}
+
+} // namespace TONARC::AST2IR
