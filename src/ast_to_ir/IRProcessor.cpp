@@ -44,22 +44,33 @@ bool IRProcessor::Process() {
                 EventCount += block.Events.size();
             }
             UsesLeft.assign(Module.Blocks.size(), 0);
+            Attributed.assign(Module.Blocks.size(), Unknown);
+            Shared.assign(Module.Blocks.size(), false);
             for (const auto& composition : Module.Compositions) {
                 for (const auto& statement : composition.Statements) {
                     if (const auto* list = std::get_if<0>(&statement)) {
                         for (const auto& track : list->Tracks) {
-                            items += track.Items.size();
+                            const bool enclosed = !composition.Attributes.empty() ||
+                                                  !list->Attributes.empty() ||
+                                                  !track.Attributes.empty();
                             for (const auto& item : track.Items) {
-                                ++UsesLeft.at(item.BlockID);
+                                if (IsProcessed(enclosed || !item.Attributes.empty(),
+                                                item.BlockID)) {
+                                    ++items;
+                                    ++UsesLeft.at(item.BlockID);
+                                } else {
+                                    Shared.at(item.BlockID) = true;
+                                }
                             }
                         }
                     }
                 }
             }
-            // Every use of a block but its last takes a copy.
+            // Every use of a block but its last takes a copy, and the last too where items
+            // that leave it as it is play it.
             std::size_t copies = items;
-            for (const auto uses : UsesLeft) {
-                copies -= uses != 0 ? 1 : 0;
+            for (std::size_t block = 0; block < UsesLeft.size(); ++block) {
+                copies -= UsesLeft[block] != 0 && !Shared[block] ? 1 : 0;
             }
             Module.Blocks.reserve(Module.Blocks.size() + copies);
             for (auto& composition : Module.Compositions) {
@@ -91,12 +102,18 @@ void IRProcessor::ProcessTrackList(TrackList& list) {
         ScopedAttributes trackScope(*this, track.Attributes);
         for (auto& item : track.Items) {
             ScopedAttributes itemScope(*this, item.Attributes, true);
-            // The limit counts the elements of every item, also of the one that plays the
-            // block in place.
+            // The limit counts the elements of every item, also of one that plays the block
+            // in place or leaves it as it is.
             ReserveElements(Module.Blocks[item.BlockID].Events.size());
+            // Without a processor around it or in it, processing changes nothing: the item
+            // plays the block as it is, and so does every item like it.
+            if (!IsProcessed(ActiveProcessors != 0, item.BlockID)) {
+                continue;
+            }
             // Only track items play a phrase's root block, so after its last item nothing
-            // reads it and that item processes it in place; every other item takes a copy.
-            if (--UsesLeft[item.BlockID] != 0) {
+            // reads it and that item processes it in place, unless items that leave it as it
+            // is play it too; every other item takes a copy.
+            if (--UsesLeft[item.BlockID] != 0 || Shared[item.BlockID]) {
                 // Taken before the append: the source block lives in the vector that grows.
                 Block copy = Module.Blocks[item.BlockID];
                 Module.Blocks.push_back(std::move(copy));
@@ -106,6 +123,28 @@ void IRProcessor::ProcessTrackList(TrackList& list) {
             RepeatItem(item);
         }
     }
+}
+
+// Whether the block, or one it plays, carries attributes; each block is answered once.
+bool IRProcessor::IsProcessed(bool enclosed, Index index) {
+    if (enclosed) {
+        return true;
+    }
+    if (Attributed.at(index) != Unknown) {
+        return Attributed[index] == Yes;
+    }
+    bool found = !Module.Blocks[index].Attributes.empty();
+    // Blocks does not grow while it is asked, so the list stays where it is.
+    const ElementList& events = Module.Blocks[index].Events;
+    for (std::size_t i = events.SkipNotesAndRests(0); !found && i < events.size();
+         i = events.SkipNotesAndRests(i + 1)) {
+        const BlockElement element = events[i];
+        if (const auto* reference = std::get_if<1>(&element)) {
+            found = IsProcessed(false, reference->BlockID);
+        }
+    }
+    Attributed[index] = found ? Yes : No;
+    return found;
 }
 
 // Refused before the elements are made, so memory never grows past the limit.
