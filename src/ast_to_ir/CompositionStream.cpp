@@ -1,5 +1,6 @@
 #include "CompositionStream.h"
 
+#include "ir/Commands.h"
 #include "ir/Limits.h"
 
 #include <utility>
@@ -13,7 +14,7 @@ namespace {
 
 // An item whose phrase is not known yet holds the number of its name with this bit set until
 // Finish gives it its block.
-constexpr IR::Index Waiting = IR::Index{1} << 63;
+constexpr std::uint32_t Waiting = std::uint32_t{1} << 31;
 
 } // namespace
 
@@ -55,15 +56,13 @@ void CompositionStream::BeginComposition(const AST::Composition& composition) {
 
 void CompositionStream::AddCommand(AST::Command&& command) {
     if (Converting()) {
-        Target->Compositions.back().Statements.emplace_back(std::in_place_index<1>,
-                                                            std::move(command));
+        IR::AddCommand(*Target, Target->Compositions.back(), command);
     }
 }
 
 void CompositionStream::BeginTrackList(const AST::TrackListBlock& list) {
     if (Converting()) {
-        Target->Compositions.back().Statements.emplace_back(std::in_place_index<0>,
-                                                            IR::TrackList{list.Attributes, {}});
+        IR::AddTrackList(Target->Compositions.back(), list.Attributes);
     }
 }
 
@@ -81,8 +80,10 @@ void CompositionStream::BeginTrack(const AST::TrackBlock& track) {
               {std::to_string(track.TrackNumber), std::to_string(IR::SourceTrackCount)}});
         return;
     }
-    auto& list = std::get<0>(module.Compositions.back().Statements.back());
-    list.Tracks.push_back(IR::Track{track.Attributes, track.TrackNumber, {}});
+    IR::TrackList& list = module.Compositions.back().TrackLists.back();
+    IR::Track& added = list.Tracks.emplace_back();
+    added.Number = track.TrackNumber;
+    list.SetAttributes(added, track.Attributes);
 }
 
 void CompositionStream::AddTrackItem(AST::TrackItem&& item) {
@@ -91,9 +92,9 @@ void CompositionStream::AddTrackItem(AST::TrackItem&& item) {
     }
     ++Ordinal;
     IR::Module& module = *Target;
-    IR::Index block = 0;
+    std::uint32_t block = 0;
     if (const IR::Index* found = module.BlockNameMap.Find(item.PhraseName)) {
-        block = *found;
+        block = static_cast<std::uint32_t>(*found);
     } else {
         const auto index = static_cast<std::uint32_t>(UnresolvedByIndex.size());
         const auto [entry, added] = UnresolvedNames.try_emplace(
@@ -103,8 +104,13 @@ void CompositionStream::AddTrackItem(AST::TrackItem&& item) {
         }
         block = Waiting | entry->second.Index;
     }
-    auto& track = std::get<0>(module.Compositions.back().Statements.back()).Tracks.back();
-    track.Items.push_back(IR::TrackItem{std::move(item.Attributes), block});
+    IR::TrackList& list = module.Compositions.back().TrackLists.back();
+    IR::Track& track = list.Tracks.back();
+    if (!item.Attributes.empty()) {
+        list.SetAttributes(track, static_cast<std::uint32_t>(track.Items.size()),
+                           std::move(item.Attributes));
+    }
+    track.Items.push_back(IR::TrackItem{block});
 }
 
 void CompositionStream::Reset() {
@@ -156,19 +162,17 @@ std::optional<Message::MessageItem> CompositionStream::Finish() {
         return std::move(first->Item);
     }
     if (!UnresolvedByIndex.empty()) {
-        std::vector<IR::Index> blocks;
+        std::vector<std::uint32_t> blocks;
         blocks.reserve(UnresolvedByIndex.size());
         for (const std::string* name : UnresolvedByIndex) {
-            blocks.push_back(module.BlockNameMap.at(*name));
+            blocks.push_back(static_cast<std::uint32_t>(module.BlockNameMap.at(*name)));
         }
         for (auto& composition : module.Compositions) {
-            for (auto& statement : composition.Statements) {
-                if (auto* list = std::get_if<0>(&statement)) {
-                    for (auto& track : list->Tracks) {
-                        for (auto& item : track.Items) {
-                            if ((item.BlockID & Waiting) != 0) {
-                                item.BlockID = blocks[item.BlockID & ~Waiting];
-                            }
+            for (auto& list : composition.TrackLists) {
+                for (auto& track : list.Tracks) {
+                    for (auto& item : track.Items) {
+                        if ((item.BlockID & Waiting) != 0) {
+                            item.BlockID = blocks[item.BlockID & ~Waiting];
                         }
                     }
                 }

@@ -47,21 +47,23 @@ bool IRProcessor::Process() {
             Attributed.assign(Module.Blocks.size(), Unknown);
             Shared.assign(Module.Blocks.size(), false);
             for (const auto& composition : Module.Compositions) {
-                for (const auto& statement : composition.Statements) {
-                    if (const auto* list = std::get_if<0>(&statement)) {
-                        for (const auto& track : list->Tracks) {
-                            const bool enclosed = !composition.Attributes.empty() ||
-                                                  !list->Attributes.empty() ||
-                                                  !track.Attributes.empty();
-                            for (const auto& item : track.Items) {
-                                if (IsProcessed(enclosed || !item.Attributes.empty(),
-                                                item.BlockID)) {
-                                    ++items;
-                                    ++UsesLeft.at(item.BlockID);
-                                } else {
-                                    Shared.at(item.BlockID) = true;
-                                }
+                for (const auto& list : composition.TrackLists) {
+                    for (const auto& track : list.Tracks) {
+                        // Exactly the items that find a processor around them when they
+                        // are walked.
+                        const bool enclosed = !composition.Attributes.empty() ||
+                                              !list.Attributes.empty() ||
+                                              !list.AttributesOf(track).empty();
+                        std::uint32_t position = 0;
+                        for (const auto& item : track.Items) {
+                            if (IsProcessed(enclosed || !list.AttributesOf(track, position).empty(),
+                                            item.BlockID)) {
+                                ++items;
+                                ++UsesLeft.at(item.BlockID);
+                            } else {
+                                Shared.at(item.BlockID) = true;
                             }
+                            ++position;
                         }
                     }
                 }
@@ -89,19 +91,18 @@ bool IRProcessor::Process() {
 
 void IRProcessor::ProcessComposition(Composition& composition) {
     ScopedAttributes scope(*this, composition.Attributes);
-    for (auto& statement : composition.Statements) {
-        if (auto* list = std::get_if<0>(&statement)) {
-            ProcessTrackList(*list);
-        }
+    for (auto& list : composition.TrackLists) {
+        ProcessTrackList(list);
     }
 }
 
 void IRProcessor::ProcessTrackList(TrackList& list) {
     ScopedAttributes listScope(*this, list.Attributes);
     for (auto& track : list.Tracks) {
-        ScopedAttributes trackScope(*this, track.Attributes);
+        ScopedAttributes trackScope(*this, list.AttributesOf(track));
+        std::uint32_t position = 0;
         for (auto& item : track.Items) {
-            ScopedAttributes itemScope(*this, item.Attributes, true);
+            ScopedAttributes itemScope(*this, list.AttributesOf(track, position++), true);
             // The limit counts the elements of every item, also of one that plays the block
             // in place or leaves it as it is.
             ReserveElements(Module.Blocks[item.BlockID].Events.size());
@@ -117,12 +118,18 @@ void IRProcessor::ProcessTrackList(TrackList& list) {
                 // Taken before the append: the source block lives in the vector that grows.
                 Block copy = Module.Blocks[item.BlockID];
                 Module.Blocks.push_back(std::move(copy));
-                item.BlockID = Module.Blocks.size() - 1;
+                item.BlockID = LastBlock();
             }
             ProcessBlock(item.BlockID);
             RepeatItem(item);
         }
     }
+}
+
+// A module holds fewer blocks than 2^32: each comes from a phrase, an item or a block of at
+// least one element, and the source and the elements are bounded far below that.
+std::uint32_t IRProcessor::LastBlock() const {
+    return static_cast<std::uint32_t>(Module.Blocks.size() - 1);
 }
 
 // Whether the block, or one it plays, carries attributes; each block is answered once.
@@ -171,7 +178,7 @@ void IRProcessor::RepeatItem(TrackItem& item) {
         Block repeated;
         repeated.Events.assign(count, BlockReference{item.BlockID});
         Module.Blocks.push_back(std::move(repeated));
-        item.BlockID = Module.Blocks.size() - 1;
+        item.BlockID = LastBlock();
     }
 }
 

@@ -46,6 +46,7 @@ class IRProcessor : public Compiler::CompilerBase {
     void PushAttributes(const std::vector<AST::Attribute>& attributes, bool onTrackItem);
     void RepeatItem(TrackItem& item);
     bool IsProcessed(bool enclosed, Index index);
+    std::uint32_t LastBlock() const;
     void ReserveElements(std::uint64_t count);
     void PopAttributes();
 

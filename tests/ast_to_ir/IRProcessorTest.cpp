@@ -41,12 +41,10 @@ Processed Process(const std::string& source, IR::IRProcessor::AttributeProcessor
 std::vector<IR::Index> ItemBlocks(const IR::Module& module) {
     std::vector<IR::Index> blocks;
     for (const auto& composition : module.Compositions) {
-        for (const auto& statement : composition.Statements) {
-            if (const auto* list = std::get_if<IR::TrackList>(&statement)) {
-                for (const auto& track : list->Tracks) {
-                    for (const auto& item : track.Items) {
-                        blocks.push_back(item.BlockID);
-                    }
+        for (const auto& list : composition.TrackLists) {
+            for (const auto& track : list.Tracks) {
+                for (const auto& item : track.Items) {
+                    blocks.push_back(item.BlockID);
                 }
             }
         }
