@@ -98,7 +98,6 @@ template <typename Source> bool AST2IRCompiler::FinishFrom(Source& module) {
 
 template <typename Source>
 bool AST2IRCompiler::CompileCompositions(Source& source, IR::Module& module) {
-    module.Compositions.reserve(source.Compositions.size());
     for (auto& composition : source.Compositions) {
         MessageID clash = MessageID::DuplicateCompositionName;
         bool clashes = module.CompositionNameMap.count(composition.Name) != 0;
@@ -112,7 +111,7 @@ bool AST2IRCompiler::CompileCompositions(Source& source, IR::Module& module) {
             return false;
         }
         const IR::Index index = module.Compositions.size();
-        module.CompositionNameMap.emplace(composition.Name, index);
+        module.CompositionNameMap.Add(composition.Name, index);
         module.Compositions.emplace_back();
         Composition2IR converter(Forwarder(), module);
         bool compiled = false;

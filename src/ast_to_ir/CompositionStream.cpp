@@ -48,9 +48,8 @@ void CompositionStream::BeginComposition(const AST::Composition& composition) {
               {composition.Name}});
         return;
     }
-    const auto entry =
-        module.CompositionNameMap.emplace(composition.Name, module.Compositions.size()).first;
-    NamesToCheck.push_back({Ordinal, &entry->first, composition.Location});
+    module.CompositionNameMap.Add(composition.Name, module.Compositions.size());
+    NamesToCheck.push_back({Ordinal, composition.Location});
     module.Compositions.emplace_back().Attributes = composition.Attributes;
 }
 
@@ -130,19 +129,22 @@ std::optional<Message::MessageItem> CompositionStream::Finish() {
     // The first failing check in the order of the whole-tree conversion: every check before a
     // failure already found has passed unless it waited for the phrases.
     std::optional<Failure> first = std::move(Failed);
-    auto consider = [&first](std::uint64_t ordinal, auto&& makeItem) {
+    auto consider = [&first](std::uint32_t ordinal, auto&& makeItem) {
         if (!first || ordinal < first->Ordinal) {
             first = Failure{ordinal, makeItem()};
         }
     };
-    for (const auto& check : NamesToCheck) {
-        if (module.BlockNameMap.count(*check.Name) != 0) {
+    // Names clash rarely: the position of a clash is looked up only then.
+    for (const auto& entry : module.CompositionNameMap.GetEntries()) {
+        const std::string_view name = entry.Name;
+        if (module.BlockNameMap.count(name) != 0) {
+            const NameToCheck& check = NamesToCheck[entry.Value];
             consider(check.Ordinal, [&]() -> Message::MessageItem {
                 return {MessageKind::Error,
                         MessageID::DuplicateCompositionOrPhraseName,
                         module.Name,
                         check.Location,
-                        {*check.Name}};
+                        {std::string(name)}};
             });
         }
     }

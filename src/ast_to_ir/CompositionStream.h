@@ -42,20 +42,19 @@ class CompositionStream : public AST::ICompositionSink {
   private:
     // A check, numbered in the order the whole-tree conversion makes it, that failed.
     struct Failure {
-        std::uint64_t Ordinal = 0;
+        std::uint32_t Ordinal = 0;
         Message::MessageItem Item;
     };
     // A name that was not a phrase when an item named it: the first item that did.
     struct Unresolved {
-        std::uint64_t Ordinal = 0;
+        std::uint32_t Ordinal = 0;
         AST::SourceLocation Location;
         std::uint32_t Index = 0;
     };
-    // A composition whose name a phrase parsed later must not have.
+    // A composition whose name a phrase parsed later must not have, by its index in the
+    // module: where its name is checked.
     struct NameToCheck {
-        std::uint64_t Ordinal = 0;
-        // The key of the composition's entry in the module's name map.
-        const std::string* Name = nullptr;
+        std::uint32_t Ordinal = 0;
         AST::SourceLocation Location;
     };
 
@@ -63,11 +62,13 @@ class CompositionStream : public AST::ICompositionSink {
     void Fail(Message::MessageItem item);
 
     std::optional<IR::Module>& Target;
-    std::uint64_t Ordinal = 0;
+    // Checks are made at most once per composition, track and item, so fewer than the bytes of
+    // the source, which is at most 256 MiB.
+    std::uint32_t Ordinal = 0;
     std::optional<Failure> Failed;
     std::unordered_map<std::string, Unresolved> UnresolvedNames;
     std::vector<const std::string*> UnresolvedByIndex;
-    std::vector<NameToCheck> NamesToCheck;
+    AST::ChunkList<NameToCheck> NamesToCheck;
 };
 
 } // namespace TONARC::AST2IR

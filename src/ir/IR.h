@@ -7,6 +7,7 @@
 #include "syntax_tree/AST.h"
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -173,9 +174,10 @@ struct Composition {
 
 struct Module {
     NameIndex BlockNameMap;
-    std::unordered_map<std::string, Index> CompositionNameMap;
+    NameIndex CompositionNameMap;
     std::vector<Block> Blocks;
-    std::vector<Composition> Compositions;
+    /// Not moved as it grows: a source can hold millions of compositions.
+    std::deque<Composition> Compositions;
     /// Command names and the texts of command arguments, each once, numbered in the order
     /// they were added.
     NameIndex Texts;

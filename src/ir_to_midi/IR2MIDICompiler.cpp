@@ -142,12 +142,12 @@ void IR2MIDICompiler::CompileComposition(const std::string& name, const SourceLo
                                 location,
                                 {std::to_string(MaxInserts)}});
     }
-    const auto found = Module.CompositionNameMap.find(name);
-    if (found == Module.CompositionNameMap.end()) {
+    const IR::Index* found = Module.CompositionNameMap.Find(name);
+    if (found == nullptr) {
         throw MessageException(
             {MessageKind::Error, MessageID::NoSuchComposition, GetSourceName(), location, {name}});
     }
-    CheckCircularDependency(name, found->second, location);
+    CheckCircularDependency(name, *found, location);
     // Each insert nests a few calls deep; a long chain would overflow the stack.
     if (CompositionStack.size() >= MaxCompositionDepth) {
         throw MessageException({MessageKind::Error,
@@ -156,9 +156,9 @@ void IR2MIDICompiler::CompileComposition(const std::string& name, const SourceLo
                                 location,
                                 {name, std::to_string(MaxCompositionDepth)}});
     }
-    StackEntryGuard guard(CompositionStack, {name, location, found->second}, OnStack);
+    StackEntryGuard guard(CompositionStack, {name, location, *found}, OnStack);
 
-    const IR::Composition& composition = Module.Compositions.at(found->second);
+    const IR::Composition& composition = Module.Compositions.at(*found);
     EnsureNoAttributes(composition);
     // The composition does not change while it is walked, also not by what it inserts.
     auto list = composition.TrackLists.begin();

@@ -136,8 +136,8 @@ inline void StoreNode(ParserState& state, AST::Module& module, AST::Phrase&& phr
     }
 }
 
-// With a composition sink, the parts of a composition go to it once they are complete, and a
-// composition keeps none of its statements. Commands and items end with a ";" under Must, and
+// With a composition sink, the parts of a composition go to it once they are complete, and the
+// module keeps no composition. Commands and items end with a ";" under Must, and
 // the blocks are given up only by a failed parse, so nothing handed over is taken back.
 inline void StoreNode(ParserState& state, AST::Composition& composition, AST::Command&& command) {
     if (state.CompositionSink != nullptr) {
@@ -171,8 +171,9 @@ inline void StoreNode(ParserState& state, AST::TrackBlock& track, AST::TrackItem
 inline void StoreNode(ParserState& state, AST::Module& module, AST::Composition&& composition) {
     if (state.CompositionSink != nullptr) {
         state.CompositionSink->EndComposition(composition);
+    } else {
+        Store(module, std::move(composition));
     }
-    Store(module, std::move(composition));
 }
 
 // A composition, a track list and a track begin for the sink at their opening brace: by then

@@ -24,8 +24,9 @@ class ModuleParser : public Compiler::CompilerBase {
     void SetPhraseSink(PhraseSink sink) { Sink = std::move(sink); }
 
     /// Hands the parts of every composition to the sink as they are read (commands, track
-    /// lists, tracks and items, with their beginnings and ends); the module's compositions
-    /// then keep only their names, attributes and positions. The sink must outlive Parse.
+    /// lists, tracks and items, with their beginnings and ends, the whole composition without
+    /// its statements at its end); the module then holds no composition. The sink must
+    /// outlive Parse.
     void SetCompositionSink(AST::ICompositionSink* sink) { Compositions = sink; }
 
     /// Plain notes are read by a direct reader that gives exactly what the grammar rules give;

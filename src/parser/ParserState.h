@@ -32,7 +32,7 @@ struct ParserState {
     // Takes each phrase as soon as it is parsed, when the caller asked for that.
     const std::function<void(AST::Phrase&&)>* PhraseSink = nullptr;
     // Takes the parts of each composition as they are read, when the caller asked for that;
-    // the module then keeps each composition without its statements.
+    // the module then keeps no composition.
     AST::ICompositionSink* CompositionSink = nullptr;
     // Whether plain notes are read straight from the text; without it the rules read them.
     bool PlainNotesDirectly = true;

@@ -22,6 +22,7 @@ class ICompositionSink {
     virtual void AddTrackItem(TrackItem&& item) = 0;
     virtual void EndTrack() = 0;
     virtual void EndTrackList() = 0;
+    /// The composition without its statements, its end now known.
     virtual void EndComposition(const Composition& composition) = 0;
 };
 

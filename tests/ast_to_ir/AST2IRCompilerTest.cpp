@@ -62,8 +62,9 @@ composition Other { }
     EXPECT_EQ(ir.BlockNameMap.size(), 2u);
     EXPECT_EQ(ir.BlockNameMap.at("P"), 0u);
     EXPECT_EQ(ir.BlockNameMap.at("Q"), 2u);
-    EXPECT_EQ(ir.CompositionNameMap,
-              (std::unordered_map<std::string, IR::Index>{{"Main", 0}, {"Other", 1}}));
+    EXPECT_EQ(ir.CompositionNameMap.size(), 2u);
+    EXPECT_EQ(ir.CompositionNameMap.at("Main"), 0u);
+    EXPECT_EQ(ir.CompositionNameMap.at("Other"), 1u);
     EXPECT_EQ(RenderBlocks(ir), "0: ->1 R@0/0\n1: 60@0/864 R@960/0\n2: 62@0/864 R@960/0");
 
     ASSERT_EQ(ir.Compositions.size(), 2u);

@@ -115,7 +115,7 @@ IR::Index ModuleBuilder::AddBlock(std::vector<IR::BlockElement> events) {
 }
 
 CompositionHandle& ModuleBuilder::AddComposition(const std::string& name) {
-    Module.CompositionNameMap[name] = Module.Compositions.size();
+    Module.CompositionNameMap.Add(name, Module.Compositions.size());
     Module.Compositions.emplace_back();
     return Handles.emplace_back(Module, Module.Compositions.size() - 1);
 }
