@@ -148,7 +148,9 @@ std::optional<Message::MessageItem> CompositionStream::Finish() {
             });
         }
     }
-    for (const auto& [name, unresolved] : UnresolvedNames) {
+    for (const auto& entry : UnresolvedNames) {
+        const std::string& name = entry.first;
+        const Unresolved& unresolved = entry.second;
         if (module.BlockNameMap.count(name) == 0) {
             consider(unresolved.Ordinal, [&]() -> Message::MessageItem {
                 return {MessageKind::Error,
