@@ -145,8 +145,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (bytes) {
         FileChecker(*bytes).Run();
     }
-    // Plain notes are kept as text and read again: the same source held entirely as a tree
-    // gives the same bytes and the same messages.
+    // Plain notes are kept as text and read again, and compositions are converted while they
+    // are parsed, with what waits for later phrases settled at the end: the same source held
+    // entirely as a tree and converted after the parse gives the same bytes and the same
+    // messages.
     const auto tree = Driver::Testing::CompileAsTree("fuzz.txt", source);
     Check(tree.Bytes == bytes);
     Check(Driver::Testing::MessagesText(tree.Messages) == Driver::Testing::MessagesText(messages));

@@ -32,6 +32,13 @@ void AST2IRCompiler::Start(const std::string& sourceName) {
     Building.emplace();
     Building->Name = sourceName;
     EventCount = 0;
+    Streaming = false;
+    Stream.Reset();
+}
+
+AST::ICompositionSink& AST2IRCompiler::StreamCompositions() {
+    Streaming = true;
+    return Stream;
 }
 
 // The converters record their messages themselves and pass each one on to this stage, which
@@ -73,7 +80,16 @@ bool AST2IRCompiler::Finish(const AST::Module& module) { return FinishFrom(modul
 bool AST2IRCompiler::Finish(AST::Module&& module) { return FinishFrom(module); }
 
 template <typename Source> bool AST2IRCompiler::FinishFrom(Source& module) {
-    if (Building && CompileCompositions(module, *Building)) {
+    if (Streaming) {
+        Streaming = false;
+        if (auto failure = Stream.Finish()) {
+            AddMessage(*failure);
+            Building.reset();
+        }
+        if (Building) {
+            Result = std::move(Building);
+        }
+    } else if (Building && CompileCompositions(module, *Building)) {
         Result = std::move(Building);
     }
     Building.reset();
@@ -82,7 +98,6 @@ template <typename Source> bool AST2IRCompiler::FinishFrom(Source& module) {
 
 template <typename Source>
 bool AST2IRCompiler::CompileCompositions(Source& source, IR::Module& module) {
-    module.Compositions.reserve(source.Compositions.size());
     for (auto& composition : source.Compositions) {
         MessageID clash = MessageID::DuplicateCompositionName;
         bool clashes = module.CompositionNameMap.count(composition.Name) != 0;
@@ -96,7 +111,7 @@ bool AST2IRCompiler::CompileCompositions(Source& source, IR::Module& module) {
             return false;
         }
         const IR::Index index = module.Compositions.size();
-        module.CompositionNameMap.emplace(composition.Name, index);
+        module.CompositionNameMap.Add(composition.Name, index);
         module.Compositions.emplace_back();
         Composition2IR converter(Forwarder(), module);
         bool compiled = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CompositionStream.h"
 #include "diagnostics/CompilerBase.h"
 #include "ir/IR.h"
 #include "syntax_tree/AST.h"
@@ -29,6 +30,11 @@ class AST2IRCompiler : public Compiler::CompilerBase {
     /// The same, giving up each composition's syntax tree once it is converted.
     bool Finish(AST::Module&& module);
 
+    /// For a caller that also hands each composition over in parts while it parses (after
+    /// Start): the parser's composition sink. Finish then settles what waited for the phrases
+    /// instead of converting the module's compositions, which it does not look at.
+    AST::ICompositionSink& StreamCompositions();
+
     /// Present only after a fully successful conversion.
     const std::optional<IR::Module>& GetIR() const { return Result; }
     std::optional<IR::Module>& GetIR() { return Result; }
@@ -42,6 +48,8 @@ class AST2IRCompiler : public Compiler::CompilerBase {
     // The module being built between Start and Finish; absent once a phrase has failed.
     std::optional<IR::Module> Building;
     std::uint64_t EventCount = 0;
+    CompositionStream Stream{Building};
+    bool Streaming = false;
 };
 
 } // namespace TONARC::AST2IR

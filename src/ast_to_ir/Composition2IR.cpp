@@ -1,6 +1,7 @@
 #include "Composition2IR.h"
 
 #include "diagnostics/Exceptions.h"
+#include "ir/Commands.h"
 #include "ir/Limits.h"
 
 #include <string>
@@ -41,29 +42,26 @@ template <typename T> decltype(auto) Given(T& part) {
 
 } // namespace
 
-// A composition can hold millions of commands and tracks: where it is given up, each command
-// is moved into its statement rather than copied, so that its arguments are held once, and
-// each track list is given up once it is converted.
+// A composition can hold millions of commands and tracks: where it is given up, each track
+// list is given up once it is converted.
 template <typename Source> bool Composition2IR::CompileFrom(Source& composition, IR::Index index) {
     constexpr bool take = !std::is_const_v<Source>;
     return RunGuarded(
         [&] {
-            std::vector<IR::CompositionStatement> statements;
-            statements.reserve(composition.Statements.size());
+            IR::Composition target;
             for (auto& statement : composition.Statements) {
                 if (auto* command = std::get_if<0>(&statement)) {
-                    statements.emplace_back(std::in_place_index<1>, Given(*command));
+                    IR::AddCommand(Module, target, *command);
                 } else {
                     auto& list = std::get<1>(statement);
-                    statements.emplace_back(std::in_place_index<0>, CompileTrackList(list));
+                    CompileTrackList(list, IR::AddTrackList(target, list.Attributes));
                     if constexpr (take) {
                         list.Tracks.clear();
                     }
                 }
             }
-            auto& target = Module.Compositions[index];
             target.Attributes = Given(composition.Attributes);
-            target.Statements = std::move(statements);
+            Module.Compositions[index] = std::move(target);
             return !HasErrors();
         },
         [&](const std::string& what) -> Message::MessageItem {
@@ -75,16 +73,13 @@ template <typename Source> bool Composition2IR::CompileFrom(Source& composition,
         });
 }
 
-IR::TrackList Composition2IR::CompileTrackList(const AST::TrackListBlock& block) const {
-    IR::TrackList list{block.Attributes, {}};
-    list.Tracks.reserve(block.Tracks.size());
+void Composition2IR::CompileTrackList(const AST::TrackListBlock& block, IR::TrackList& list) const {
     for (const auto& track : block.Tracks) {
-        list.Tracks.push_back(CompileTrack(track));
+        CompileTrack(track, list);
     }
-    return list;
 }
 
-IR::Track Composition2IR::CompileTrack(const AST::TrackBlock& block) const {
+void Composition2IR::CompileTrack(const AST::TrackBlock& block, IR::TrackList& list) const {
     if (block.TrackNumber >= IR::SourceTrackCount) {
         throw Exceptions::MessageException(
             {MessageKind::Error,
@@ -93,12 +88,17 @@ IR::Track Composition2IR::CompileTrack(const AST::TrackBlock& block) const {
              block.Location,
              {std::to_string(block.TrackNumber), std::to_string(IR::SourceTrackCount)}});
     }
-    IR::Track track{block.Attributes, block.TrackNumber, {}};
+    IR::Track& track = list.Tracks.emplace_back();
+    track.Number = block.TrackNumber;
+    list.SetAttributes(track, block.Attributes);
     track.Items.Reserve(block.Items.size());
     for (const auto& item : block.Items) {
+        if (!item.Attributes.empty()) {
+            list.SetAttributes(track, static_cast<std::uint32_t>(track.Items.size()),
+                               item.Attributes);
+        }
         track.Items.push_back(CompileTrackItem(item));
     }
-    return track;
 }
 
 IR::TrackItem Composition2IR::CompileTrackItem(const AST::TrackItem& item) const {
@@ -110,7 +110,7 @@ IR::TrackItem Composition2IR::CompileTrackItem(const AST::TrackItem& item) const
                                             item.Location,
                                             {item.PhraseName}});
     }
-    return IR::TrackItem{item.Attributes, *found};
+    return IR::TrackItem{static_cast<std::uint32_t>(*found)};
 }
 
 } // namespace TONARC::AST2IR

@@ -20,8 +20,8 @@ class Composition2IR : public Compiler::CompilerBase {
 
   private:
     template <typename Source> bool CompileFrom(Source& composition, IR::Index index);
-    IR::TrackList CompileTrackList(const AST::TrackListBlock& block) const;
-    IR::Track CompileTrack(const AST::TrackBlock& block) const;
+    void CompileTrackList(const AST::TrackListBlock& block, IR::TrackList& list) const;
+    void CompileTrack(const AST::TrackBlock& block, IR::TrackList& list) const;
     IR::TrackItem CompileTrackItem(const AST::TrackItem& item) const;
 
     IR::Module& Module;

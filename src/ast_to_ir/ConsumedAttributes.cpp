@@ -29,16 +29,11 @@ void RemoveConsumedAttributes(Module& module) {
     std::vector<bool> cleared(module.Blocks.size(), false);
     for (auto& composition : module.Compositions) {
         composition.Attributes.clear();
-        for (auto& statement : composition.Statements) {
-            auto* list = std::get_if<TrackList>(&statement);
-            if (list == nullptr) {
-                continue;
-            }
-            list->Attributes.clear();
-            for (auto& track : list->Tracks) {
-                track.Attributes.clear();
+        for (auto& list : composition.TrackLists) {
+            list.Attributes.clear();
+            list.ClearTrackAttributes();
+            for (auto& track : list.Tracks) {
                 for (auto& item : track.Items) {
-                    item.Attributes.clear();
                     ClearBlock(module, item.BlockID, cleared);
                 }
             }

@@ -44,22 +44,35 @@ bool IRProcessor::Process() {
                 EventCount += block.Events.size();
             }
             UsesLeft.assign(Module.Blocks.size(), 0);
+            Attributed.assign(Module.Blocks.size(), Unknown);
+            Shared.assign(Module.Blocks.size(), false);
             for (const auto& composition : Module.Compositions) {
-                for (const auto& statement : composition.Statements) {
-                    if (const auto* list = std::get_if<0>(&statement)) {
-                        for (const auto& track : list->Tracks) {
-                            items += track.Items.size();
-                            for (const auto& item : track.Items) {
+                for (const auto& list : composition.TrackLists) {
+                    for (const auto& track : list.Tracks) {
+                        // Exactly the items that find a processor around them when they
+                        // are walked.
+                        const bool enclosed = !composition.Attributes.empty() ||
+                                              !list.Attributes.empty() ||
+                                              !list.AttributesOf(track).empty();
+                        std::uint32_t position = 0;
+                        for (const auto& item : track.Items) {
+                            if (IsProcessed(enclosed || !list.AttributesOf(track, position).empty(),
+                                            item.BlockID)) {
+                                ++items;
                                 ++UsesLeft.at(item.BlockID);
+                            } else {
+                                Shared.at(item.BlockID) = true;
                             }
+                            ++position;
                         }
                     }
                 }
             }
-            // Every use of a block but its last takes a copy.
+            // Every use of a block but its last takes a copy, and the last too where items
+            // that leave it as it is play it.
             std::size_t copies = items;
-            for (const auto uses : UsesLeft) {
-                copies -= uses != 0 ? 1 : 0;
+            for (std::size_t block = 0; block < UsesLeft.size(); ++block) {
+                copies -= UsesLeft[block] != 0 && !Shared[block] ? 1 : 0;
             }
             Module.Blocks.reserve(Module.Blocks.size() + copies);
             for (auto& composition : Module.Compositions) {
@@ -78,34 +91,67 @@ bool IRProcessor::Process() {
 
 void IRProcessor::ProcessComposition(Composition& composition) {
     ScopedAttributes scope(*this, composition.Attributes);
-    for (auto& statement : composition.Statements) {
-        if (auto* list = std::get_if<0>(&statement)) {
-            ProcessTrackList(*list);
-        }
+    for (auto& list : composition.TrackLists) {
+        ProcessTrackList(list);
     }
 }
 
 void IRProcessor::ProcessTrackList(TrackList& list) {
     ScopedAttributes listScope(*this, list.Attributes);
     for (auto& track : list.Tracks) {
-        ScopedAttributes trackScope(*this, track.Attributes);
+        ScopedAttributes trackScope(*this, list.AttributesOf(track));
+        std::uint32_t position = 0;
         for (auto& item : track.Items) {
-            ScopedAttributes itemScope(*this, item.Attributes, true);
-            // The limit counts the elements of every item, also of the one that plays the
-            // block in place.
+            ScopedAttributes itemScope(*this, list.AttributesOf(track, position++), true);
+            // The limit counts the elements of every item, also of one that plays the block
+            // in place or leaves it as it is.
             ReserveElements(Module.Blocks[item.BlockID].Events.size());
+            // Without a processor around it or in it, processing changes nothing: the item
+            // plays the block as it is, and so does every item like it.
+            if (!IsProcessed(ActiveProcessors != 0, item.BlockID)) {
+                continue;
+            }
             // Only track items play a phrase's root block, so after its last item nothing
-            // reads it and that item processes it in place; every other item takes a copy.
-            if (--UsesLeft[item.BlockID] != 0) {
+            // reads it and that item processes it in place, unless items that leave it as it
+            // is play it too; every other item takes a copy.
+            if (--UsesLeft[item.BlockID] != 0 || Shared[item.BlockID]) {
                 // Taken before the append: the source block lives in the vector that grows.
                 Block copy = Module.Blocks[item.BlockID];
                 Module.Blocks.push_back(std::move(copy));
-                item.BlockID = Module.Blocks.size() - 1;
+                item.BlockID = LastBlock();
             }
             ProcessBlock(item.BlockID);
             RepeatItem(item);
         }
     }
+}
+
+// A module holds fewer blocks than 2^32: each comes from a phrase, an item or a block of at
+// least one element, and the source and the elements are bounded far below that.
+std::uint32_t IRProcessor::LastBlock() const {
+    return static_cast<std::uint32_t>(Module.Blocks.size() - 1);
+}
+
+// Whether the block, or one it plays, carries attributes; each block is answered once.
+bool IRProcessor::IsProcessed(bool enclosed, Index index) {
+    if (enclosed) {
+        return true;
+    }
+    if (Attributed.at(index) != Unknown) {
+        return Attributed[index] == Yes;
+    }
+    bool found = !Module.Blocks[index].Attributes.empty();
+    // Blocks does not grow while it is asked, so the list stays where it is.
+    const ElementList& events = Module.Blocks[index].Events;
+    for (std::size_t i = events.SkipNotesAndRests(0); !found && i < events.size();
+         i = events.SkipNotesAndRests(i + 1)) {
+        const BlockElement element = events[i];
+        if (const auto* reference = std::get_if<1>(&element)) {
+            found = IsProcessed(false, reference->BlockID);
+        }
+    }
+    Attributed[index] = found ? Yes : No;
+    return found;
 }
 
 // Refused before the elements are made, so memory never grows past the limit.
@@ -133,7 +179,7 @@ void IRProcessor::RepeatItem(TrackItem& item) {
             Block repeated;
             repeated.Events.assign(count, BlockReference{item.BlockID});
             Module.Blocks.push_back(std::move(repeated));
-            item.BlockID = Module.Blocks.size() - 1;
+            item.BlockID = LastBlock();
         }
     }
 }

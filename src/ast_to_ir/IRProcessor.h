@@ -50,6 +50,8 @@ class IRProcessor : public Compiler::CompilerBase {
     void ProcessBlock(Index index);
     void PushAttributes(const AST::AttributeList& attributes, bool onTrackItem);
     void RepeatItem(TrackItem& item);
+    bool IsProcessed(bool enclosed, Index index);
+    std::uint32_t LastBlock() const;
     void ReserveElements(std::uint64_t count);
     void PopAttributes();
 
@@ -61,6 +63,13 @@ class IRProcessor : public Compiler::CompilerBase {
     std::uint64_t EventCount = 0;
     // How many track items still play each block of the input module.
     std::vector<std::uint64_t> UsesLeft;
+    // Whether each block of the input module carries attributes itself or in a block it plays.
+    static constexpr signed char Unknown = -1;
+    static constexpr signed char No = 0;
+    static constexpr signed char Yes = 1;
+    std::vector<signed char> Attributed;
+    // Whether an item that leaves the block as it is plays it.
+    std::vector<bool> Shared;
 };
 
 } // namespace TONARC::IR

@@ -49,7 +49,7 @@ class BlockCopier {
         return found;
     }
 
-    Index DeepCopy(Index index) {
+    std::uint32_t DeepCopy(Index index) {
         const std::uint64_t size = Target.Blocks.at(index).Events.size();
         if (Elements > MaxEvents || size > MaxEvents - Elements) {
             throw Exceptions::MessageException({Message::MessageKind::Error,
@@ -68,7 +68,8 @@ class BlockCopier {
             }
         }
         Target.Blocks.push_back(std::move(copy));
-        return Target.Blocks.size() - 1;
+        // Fewer blocks than 2^32: each copy holds elements, which the limit bounds.
+        return static_cast<std::uint32_t>(Target.Blocks.size() - 1);
     }
 
   private:
@@ -87,16 +88,15 @@ class BlockCopier {
 void GivePrivateBlocks(Module& module, std::uint64_t maxEvents) {
     BlockCopier copier(module, maxEvents);
     for (auto& composition : module.Compositions) {
-        for (auto& statement : composition.Statements) {
-            auto* list = std::get_if<TrackList>(&statement);
-            if (list == nullptr) {
-                continue;
-            }
-            for (auto& track : list->Tracks) {
+        for (auto& list : composition.TrackLists) {
+            for (auto& track : list.Tracks) {
+                std::uint32_t position = 0;
                 for (auto& item : track.Items) {
                     const bool enclosed = !composition.Attributes.empty() ||
-                                          !list->Attributes.empty() || !track.Attributes.empty() ||
-                                          !item.Attributes.empty();
+                                          !list.Attributes.empty() ||
+                                          !list.AttributesOf(track).empty() ||
+                                          !list.AttributesOf(track, position).empty();
+                    ++position;
                     // The IR processor copies an item's own block anyway; only the blocks it
                     // refers to are shared.
                     if ((enclosed || copier.HasAttributes(item.BlockID)) &&

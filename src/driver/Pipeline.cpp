@@ -3,11 +3,43 @@
 #include "ast_to_ir/AST2IRCompiler.h"
 #include "ast_to_ir/ProcessAttributes.h"
 #include "parser/ModuleParser.h"
+#include "syntax_tree/ICompositionSink.h"
 
 #include <utility>
 #include <vector>
 
 namespace TONARC::Driver::Pipeline {
+
+namespace {
+
+// Hands every part of a composition on, and notes where each composition is for the source
+// map, when one is made.
+class RangeRecorder : public AST::ICompositionSink {
+  public:
+    RangeRecorder(AST::ICompositionSink& target,
+                  std::vector<SourceMapping::DefinitionRange>* ranges)
+        : Target(target), Ranges(ranges) {}
+
+    void BeginComposition(const AST::Composition& c) override { Target.BeginComposition(c); }
+    void AddCommand(AST::Command&& command) override { Target.AddCommand(std::move(command)); }
+    void BeginTrackList(const AST::TrackListBlock& list) override { Target.BeginTrackList(list); }
+    void BeginTrack(const AST::TrackBlock& track) override { Target.BeginTrack(track); }
+    void AddTrackItem(AST::TrackItem&& item) override { Target.AddTrackItem(std::move(item)); }
+    void EndTrack() override { Target.EndTrack(); }
+    void EndTrackList() override { Target.EndTrackList(); }
+    void EndComposition(const AST::Composition& c) override {
+        if (Ranges != nullptr) {
+            Ranges->push_back({c.Name, c.Location, c.End});
+        }
+        Target.EndComposition(c);
+    }
+
+  private:
+    AST::ICompositionSink& Target;
+    std::vector<SourceMapping::DefinitionRange>* Ranges;
+};
+
+} // namespace
 
 // Each phrase is converted as soon as it has been parsed and its notes are freed then, so the
 // syntax tree of a whole large song never exists at once. What the conversion reports is held
@@ -29,9 +61,13 @@ std::optional<IR::Module> BuildIR(const std::string& inputName, std::string sour
     });
     compiler.Start(inputName);
     std::optional<AST::Module> module;
+    std::vector<SourceMapping::DefinitionRange> ranges;
+    RangeRecorder compositions(compiler.StreamCompositions(), map != nullptr ? &ranges : nullptr);
     {
         Parser::ModuleParser parser(inputName, std::move(sourceText), callback);
         parser.SetPlainNotesAsText(true);
+        // The compositions are converted as they are read, and none stays in the module.
+        parser.SetCompositionSink(&compositions);
         parser.SetPhraseSink([&compiler, map](AST::Phrase&& phrase) {
             if (map != nullptr) {
                 map->Phrases.push_back({phrase.Name, phrase.Block.Location, phrase.End});
@@ -43,8 +79,8 @@ std::optional<IR::Module> BuildIR(const std::string& inputName, std::string sour
         }
         module = std::move(parser.GetModule());
     }
-    // The parser has given its copy of the text back: the compositions are converted without
-    // it, from the syntax tree alone.
+    // What the compositions' conversion waited for, the phrases defined after their items, is
+    // settled once all phrases are known.
     holding = false;
     for (const auto& item : held) {
         if (callback) {
@@ -52,8 +88,8 @@ std::optional<IR::Module> BuildIR(const std::string& inputName, std::string sour
         }
     }
     if (map != nullptr) {
-        for (const auto& composition : module->Compositions) {
-            map->Compositions.push_back({composition.Name, composition.Location, composition.End});
+        for (auto& range : ranges) {
+            map->Compositions.push_back(std::move(range));
         }
     }
     if (!compiler.Finish(std::move(module.value())) || compiler.HasErrors()) {

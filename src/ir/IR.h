@@ -7,9 +7,11 @@
 #include "syntax_tree/AST.h"
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -96,39 +98,90 @@ struct Block {
 };
 static_assert(sizeof(Block) <= 32);
 
+/// An item plays a block; its attributes, which few items have, are held by its track list.
 struct TrackItem {
-    AST::AttributeList Attributes;
-    Index BlockID = 0;
+    std::uint32_t BlockID = 0;
 };
-static_assert(sizeof(TrackItem) <= 16);
+static_assert(sizeof(TrackItem) == 4);
 
-// A composition can hold hundreds of thousands of tracks, most of them with few items.
+/// The attributes of a track and of those of its items that have any.
+struct TrackAttributes {
+    AST::AttributeList Track;
+    /// By the item's position in the track, in increasing order.
+    std::vector<std::pair<std::uint32_t, AST::AttributeList>> Items;
+};
+
+// A composition can hold millions of tracks, most of them with few items and no attributes.
 struct Track {
-    AST::AttributeList Attributes;
     std::uint32_t Number = 0;
+    /// One more than the index of the track's attributes in its list, or 0 for none.
+    std::uint32_t AttributesIndex = 0;
     AST::ChunkList<TrackItem> Items;
 };
-static_assert(sizeof(Track) <= 24);
+static_assert(sizeof(Track) <= 16);
 
 struct TrackList {
     AST::AttributeList Attributes;
-    std::vector<Track> Tracks;
+    AST::ChunkList<Track> Tracks;
+    std::vector<TrackAttributes> Attributed;
+
+    /// The attributes of a track of this list, and of its item at a position; empty for none.
+    const AST::AttributeList& AttributesOf(const Track& track) const;
+    const AST::AttributeList& AttributesOf(const Track& track, std::uint32_t item) const;
+    /// Gives a track of this list its attributes, or its item at a position, after any item
+    /// before it.
+    void SetAttributes(Track& track, AST::AttributeList attributes);
+    void SetAttributes(Track& track, std::uint32_t item, AST::AttributeList attributes);
+    /// Drops the attributes of every track and item, not the list's own.
+    void ClearTrackAttributes();
+
+  private:
+    TrackAttributes& AttributesFor(Track& track);
 };
 
-/// The reverse of the syntax tree's order: a track list is alternative 0 here.
-using CompositionStatement = std::variant<TrackList, AST::Command>;
-static_assert(std::is_same_v<std::variant_alternative_t<0, CompositionStatement>, TrackList>);
+/// A command, or the place of the next track list. A command's arguments are the next ones
+/// in its composition's list; its name is among the module's texts.
+struct Statement {
+    static constexpr std::uint32_t TrackListName = 0xFFFFFFFFu;
+    std::uint32_t Name = TrackListName;
+    std::uint32_t ArgumentCount = 0;
+    AST::SourceLocation Location;
 
+    bool IsTrackList() const { return Name == TrackListName; }
+};
+static_assert(sizeof(Statement) == 16);
+
+/// A command argument as most are, a small number, or an index into the module's texts or
+/// reals.
+struct CommandArgument {
+    enum class Type : std::uint8_t { Integer, Real, Text };
+    Type Kind = Type::Integer;
+    std::int32_t Value = 0;
+    AST::SourceLocation Location;
+};
+static_assert(sizeof(CommandArgument) == 16);
+
+// A composition can hold millions of commands: each is a statement and its arguments, a few
+// bytes each, kept in lists that are not moved as they grow.
 struct Composition {
     AST::AttributeList Attributes;
-    std::vector<CompositionStatement> Statements;
+    AST::ChunkList<Statement> Statements;
+    /// The track lists in the order of their statements.
+    AST::ChunkList<TrackList> TrackLists;
+    /// The arguments of all commands, in the order of their statements.
+    AST::ChunkList<CommandArgument> Arguments;
 };
 
 struct Module {
     NameIndex BlockNameMap;
-    std::unordered_map<std::string, Index> CompositionNameMap;
+    NameIndex CompositionNameMap;
     std::vector<Block> Blocks;
-    std::vector<Composition> Compositions;
+    /// Not moved as it grows: a source can hold millions of compositions.
+    std::deque<Composition> Compositions;
+    /// Command names and the texts of command arguments, each once, numbered in the order
+    /// they were added.
+    NameIndex Texts;
+    std::vector<double> Reals;
     std::string Name;
 };
 

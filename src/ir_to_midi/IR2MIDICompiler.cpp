@@ -8,6 +8,7 @@
 #include "TempoCommandProcessor.h"
 #include "VolumeCommandProcessor.h"
 #include "diagnostics/Exceptions.h"
+#include "ir/Commands.h"
 #include "memory/HugePages.h"
 #include "syntax_tree/Overloaded.h"
 
@@ -141,12 +142,12 @@ void IR2MIDICompiler::CompileComposition(const std::string& name, const SourceLo
                                 location,
                                 {std::to_string(MaxInserts)}});
     }
-    const auto found = Module.CompositionNameMap.find(name);
-    if (found == Module.CompositionNameMap.end()) {
+    const IR::Index* found = Module.CompositionNameMap.Find(name);
+    if (found == nullptr) {
         throw MessageException(
             {MessageKind::Error, MessageID::NoSuchComposition, GetSourceName(), location, {name}});
     }
-    CheckCircularDependency(name, found->second, location);
+    CheckCircularDependency(name, *found, location);
     // Each insert nests a few calls deep; a long chain would overflow the stack.
     if (CompositionStack.size() >= MaxCompositionDepth) {
         throw MessageException({MessageKind::Error,
@@ -155,14 +156,20 @@ void IR2MIDICompiler::CompileComposition(const std::string& name, const SourceLo
                                 location,
                                 {name, std::to_string(MaxCompositionDepth)}});
     }
-    StackEntryGuard guard(CompositionStack, {name, location, found->second}, OnStack);
+    StackEntryGuard guard(CompositionStack, {name, location, *found}, OnStack);
 
-    const IR::Composition& composition = Module.Compositions.at(found->second);
+    const IR::Composition& composition = Module.Compositions.at(*found);
     EnsureNoAttributes(composition);
+    // The composition does not change while it is walked, also not by what it inserts.
+    auto list = composition.TrackLists.begin();
+    auto argument = composition.Arguments.begin();
     for (const auto& statement : composition.Statements) {
-        std::visit(Overloaded{[this](const IR::TrackList& list) { CompileTrackList(list); },
-                              [this](const AST::Command& command) { CompileCommand(command); }},
-                   statement);
+        if (statement.IsTrackList()) {
+            CompileTrackList(*list);
+            ++list;
+        } else {
+            CompileCommand(IR::MakeCommand(Module, statement, argument));
+        }
     }
 }
 
@@ -195,7 +202,7 @@ void IR2MIDICompiler::CompileTrackList(const IR::TrackList& trackList) {
     EnsureNoAttributes(trackList);
     // Every track of the list exists, and every number is valid, before anything is placed.
     for (const auto& track : trackList.Tracks) {
-        EnsureNoAttributes(track);
+        EnsureNoAttributes(trackList.AttributesOf(track));
         EnsureTrack(track.Number);
     }
     std::int32_t end = GlobalTime;
@@ -204,8 +211,9 @@ void IR2MIDICompiler::CompileTrackList(const IR::TrackList& trackList) {
         context.BaseTime = GlobalTime;
         context.EndTime = GlobalTime;
         ReserveEvents(context, track);
+        std::uint32_t position = 0;
         for (const auto& item : track.Items) {
-            EnsureNoAttributes(item);
+            EnsureNoAttributes(trackList.AttributesOf(track, position++));
             CompileBlock(track.Number, item.BlockID);
         }
         end = std::max(end, context.EndTime);
@@ -443,8 +451,12 @@ void IR2MIDICompiler::CheckKey(const IR::Note& note) const {
 }
 
 template <typename Element> void IR2MIDICompiler::EnsureNoAttributes(const Element& element) const {
-    if (!element.Attributes.empty()) {
-        const auto& first = element.Attributes.front();
+    EnsureNoAttributes(element.Attributes);
+}
+
+void IR2MIDICompiler::EnsureNoAttributes(const AST::AttributeList& attributes) const {
+    if (!attributes.empty()) {
+        const auto& first = attributes.front();
         throw MessageException({MessageKind::FatalError,
                                 MessageID::UnprocessedAttribute,
                                 GetSourceName(),

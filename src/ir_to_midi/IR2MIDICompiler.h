@@ -68,6 +68,7 @@ class IR2MIDICompiler : public IIR2MIDICompiler, public Compiler::CompilerBase {
     /// Throws message 71 for a key a MIDI file cannot hold.
     void CheckKey(const IR::Note& note) const;
     template <typename Element> void EnsureNoAttributes(const Element& element) const;
+    void EnsureNoAttributes(const AST::AttributeList& attributes) const;
     void Finalize();
     /// Replaces the times by deltas when the events are in order and no gap is too long;
     /// otherwise leaves them as they were and returns false.

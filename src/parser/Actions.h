@@ -251,7 +251,73 @@ inline void StoreNode(ParserState& state, AST::NoteSequenceBlock& block,
     Store(block, std::move(nested));
 }
 
+// With a composition sink, the parts of a composition go to it once they are complete, and the
+// module keeps no composition. Commands and items end with a ";" under Must, and
+// the blocks are given up only by a failed parse, so nothing handed over is taken back.
+inline void StoreNode(ParserState& state, AST::Composition& composition, AST::Command&& command) {
+    if (state.CompositionSink != nullptr) {
+        state.CompositionSink->AddCommand(std::move(command));
+    } else {
+        Store(composition, std::move(command));
+    }
+}
+inline void StoreNode(ParserState& state, AST::Composition& composition,
+                      AST::TrackListBlock&& list) {
+    if (state.CompositionSink != nullptr) {
+        state.CompositionSink->EndTrackList();
+    } else {
+        Store(composition, std::move(list));
+    }
+}
+inline void StoreNode(ParserState& state, AST::TrackListBlock& list, AST::TrackBlock&& track) {
+    if (state.CompositionSink != nullptr) {
+        state.CompositionSink->EndTrack();
+    } else {
+        Store(list, std::move(track));
+    }
+}
+inline void StoreNode(ParserState& state, AST::TrackBlock& track, AST::TrackItem&& item) {
+    if (state.CompositionSink != nullptr) {
+        state.CompositionSink->AddTrackItem(std::move(item));
+    } else {
+        Store(track, std::move(item));
+    }
+}
+inline void StoreNode(ParserState& state, AST::Module& module, AST::Composition&& composition) {
+    if (state.CompositionSink != nullptr) {
+        state.CompositionSink->EndComposition(composition);
+    } else {
+        Store(module, std::move(composition));
+    }
+}
+
+// A composition, a track list and a track begin for the sink at their opening brace: by then
+// the keyword, the name or the number has committed the rule.
+template <typename Node> void BeginBlock(ParserState&, Node&) {}
+inline void BeginBlock(ParserState& state, AST::Composition& composition) {
+    if (state.CompositionSink != nullptr) {
+        state.CompositionSink->BeginComposition(composition);
+    }
+}
+inline void BeginBlock(ParserState& state, AST::TrackListBlock& list) {
+    if (state.CompositionSink != nullptr) {
+        state.CompositionSink->BeginTrackList(list);
+    }
+}
+inline void BeginBlock(ParserState& state, AST::TrackBlock& track) {
+    if (state.CompositionSink != nullptr) {
+        state.CompositionSink->BeginTrack(track);
+    }
+}
+
 template <typename Rule> struct Action : nothing<Rule> {};
+
+template <> struct Action<BlockBegin> {
+    template <typename Input, typename Node>
+    static void apply(const Input&, ParserState& state, Node& node) {
+        BeginBlock(state, node);
+    }
+};
 
 // A phrase's notes and rests count toward the event limit as they are read: one past it is
 // refused at once, so that no phrase holds more of the syntax tree than the limit allows.

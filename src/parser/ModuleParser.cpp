@@ -28,6 +28,7 @@ bool ModuleParser::Parse() {
         SourceText.data(), SourceText.data() + SourceText.size(), SourceName);
     ParserState state(*this, SourceName, SourceText.data() + SourceText.size(), *memory);
     state.PhraseSink = Sink ? &Sink : nullptr;
+    state.CompositionSink = Compositions;
     state.PlainNotesDirectly = PlainNotesDirectly;
     state.ResetArenaPerPhrase = static_cast<bool>(Sink);
     state.NoteItemLimit = NoteItemLimit;

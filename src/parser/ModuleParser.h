@@ -3,6 +3,7 @@
 #include "diagnostics/CompilerBase.h"
 #include "diagnostics/MessageCallback.h"
 #include "syntax_tree/AST.h"
+#include "syntax_tree/ICompositionSink.h"
 
 #include <cstdint>
 #include <functional>
@@ -21,6 +22,12 @@ class ModuleParser : public Compiler::CompilerBase {
     /// parsed. Phrases parsed after an error are not handed over.
     using PhraseSink = std::function<void(AST::Phrase&&)>;
     void SetPhraseSink(PhraseSink sink) { Sink = std::move(sink); }
+
+    /// Hands the parts of every composition to the sink as they are read (commands, track
+    /// lists, tracks and items, with their beginnings and ends, the whole composition without
+    /// its statements at its end); the module then holds no composition. The sink must
+    /// outlive Parse.
+    void SetCompositionSink(AST::ICompositionSink* sink) { Compositions = sink; }
 
     /// Plain notes are read by a direct reader that gives exactly what the grammar rules give;
     /// turning it off makes the rules read every note (the tests compare the two).
@@ -47,6 +54,7 @@ class ModuleParser : public Compiler::CompilerBase {
     std::string SourceText;
     std::optional<AST::Module> Result;
     PhraseSink Sink;
+    AST::ICompositionSink* Compositions = nullptr;
     bool PlainNotesDirectly = true;
     bool PlainNotesAsText = false;
     std::uint64_t NoteItemLimit;

@@ -4,6 +4,7 @@
 #include "diagnostics/MessageID.h"
 #include "diagnostics/SourceLocation.h"
 #include "syntax_tree/AST.h"
+#include "syntax_tree/ICompositionSink.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +31,9 @@ struct ParserState {
     unsigned Depth = 0;
     // Takes each phrase as soon as it is parsed, when the caller asked for that.
     const std::function<void(AST::Phrase&&)>* PhraseSink = nullptr;
+    // Takes the parts of each composition as they are read, when the caller asked for that;
+    // the module then keeps no composition.
+    AST::ICompositionSink* CompositionSink = nullptr;
     // Whether plain notes are read straight from the text; without it the rules read them.
     bool PlainNotesDirectly = true;
     // Where groups of plain notes kept as the text they were read from record their notes, for

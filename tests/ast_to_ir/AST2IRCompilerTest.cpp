@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "ast_to_ir/AST2IRCompiler.h"
+#include "ir/Commands.h"
 
 #include <gtest/gtest.h>
 
@@ -61,8 +62,9 @@ composition Other { }
     EXPECT_EQ(ir.BlockNameMap.size(), 2u);
     EXPECT_EQ(ir.BlockNameMap.at("P"), 0u);
     EXPECT_EQ(ir.BlockNameMap.at("Q"), 2u);
-    EXPECT_EQ(ir.CompositionNameMap,
-              (std::unordered_map<std::string, IR::Index>{{"Main", 0}, {"Other", 1}}));
+    EXPECT_EQ(ir.CompositionNameMap.size(), 2u);
+    EXPECT_EQ(ir.CompositionNameMap.at("Main"), 0u);
+    EXPECT_EQ(ir.CompositionNameMap.at("Other"), 1u);
     EXPECT_EQ(RenderBlocks(ir), "0: ->1 R@0/0\n1: 60@0/864 R@960/0\n2: 62@0/864 R@960/0");
 
     ASSERT_EQ(ir.Compositions.size(), 2u);
@@ -71,25 +73,34 @@ composition Other { }
     EXPECT_EQ(main.Attributes[0].Name, "c");
     ASSERT_EQ(main.Statements.size(), 3u);
 
-    const auto& tempo = std::get<AST::Command>(main.Statements[0]);
+    // Commands keep their names and texts once, in the module.
+    auto statement = main.Statements.begin();
+    auto argument = main.Arguments.begin();
+    const AST::Command tempo = IR::MakeCommand(ir, *statement, argument);
     EXPECT_EQ(tempo.Name, "tempo");
     ASSERT_EQ(tempo.Arguments.size(), 2u);
     EXPECT_EQ(std::get<std::int32_t>(tempo.Arguments[0].Value), 120);
     EXPECT_EQ(std::get<std::string>(tempo.Arguments[1].Value), "x");
     EXPECT_EQ(tempo.Location.Line, 3u);
-    EXPECT_EQ(std::get<AST::Command>(main.Statements[2]).Name, "insert");
+    EXPECT_TRUE((++statement)->IsTrackList());
+    EXPECT_EQ(IR::MakeCommand(ir, *++statement, argument).Name, "insert");
+    EXPECT_EQ(argument, main.Arguments.end());
+    EXPECT_EQ(ir.Texts.size(), 4u);
 
-    const auto& list = std::get<IR::TrackList>(main.Statements[1]);
+    ASSERT_EQ(main.TrackLists.size(), 1u);
+    const auto& list = main.TrackLists.front();
     EXPECT_EQ(list.Attributes.at(0).Name, "l");
     ASSERT_EQ(list.Tracks.size(), 2u);
     EXPECT_EQ(list.Tracks[0].Number, 15u);
-    EXPECT_EQ(list.Tracks[0].Attributes.at(0).Name, "t");
+    EXPECT_EQ(list.AttributesOf(list.Tracks[0]).at(0).Name, "t");
     ASSERT_EQ(list.Tracks[0].Items.size(), 2u);
     EXPECT_EQ(list.Tracks[0].Items[0].BlockID, 0u);
-    EXPECT_EQ(list.Tracks[0].Items[0].Attributes.at(0).Name, "i");
+    EXPECT_EQ(list.AttributesOf(list.Tracks[0], 0).at(0).Name, "i");
+    EXPECT_TRUE(list.AttributesOf(list.Tracks[0], 1).empty());
     EXPECT_EQ(list.Tracks[0].Items[1].BlockID, 2u);
     EXPECT_EQ(list.Tracks[1].Number, 0u);
     EXPECT_TRUE(list.Tracks[1].Items.empty());
+    EXPECT_TRUE(list.AttributesOf(list.Tracks[1]).empty());
     EXPECT_TRUE(ir.Compositions[1].Statements.empty());
 }
 

@@ -64,17 +64,14 @@ Played Play(const std::string& source) {
     }
     for (const auto& composition : processed->Compositions) {
         result.ListsLeft |= !composition.Attributes.empty();
-        for (const auto& statement : composition.Statements) {
-            if (const auto* list = std::get_if<IR::TrackList>(&statement)) {
-                result.ListsLeft |= !list->Attributes.empty();
-                for (const auto& track : list->Tracks) {
-                    result.ListsLeft |= !track.Attributes.empty();
-                    for (const auto& item : track.Items) {
-                        result.ListsLeft |= !item.Attributes.empty();
-                        std::string played;
-                        Flatten(*processed, item.BlockID, played, result.ListsLeft);
-                        result.Items.push_back(played);
-                    }
+        for (const auto& list : composition.TrackLists) {
+            result.ListsLeft |= !list.Attributes.empty() || !list.Attributed.empty();
+            for (const auto& track : list.Tracks) {
+                result.ListsLeft |= track.AttributesIndex != 0;
+                for (const auto& item : track.Items) {
+                    std::string played;
+                    Flatten(*processed, item.BlockID, played, result.ListsLeft);
+                    result.Items.push_back(played);
                 }
             }
         }

@@ -41,34 +41,15 @@ Processed Process(const std::string& source, IR::IRProcessor::AttributeProcessor
 std::vector<IR::Index> ItemBlocks(const IR::Module& module) {
     std::vector<IR::Index> blocks;
     for (const auto& composition : module.Compositions) {
-        for (const auto& statement : composition.Statements) {
-            if (const auto* list = std::get_if<IR::TrackList>(&statement)) {
-                for (const auto& track : list->Tracks) {
-                    for (const auto& item : track.Items) {
-                        blocks.push_back(item.BlockID);
-                    }
+        for (const auto& list : composition.TrackLists) {
+            for (const auto& track : list.Tracks) {
+                for (const auto& item : track.Items) {
+                    blocks.push_back(item.BlockID);
                 }
             }
         }
     }
     return blocks;
-}
-
-TEST(IRProcessorTest, GivesEveryTrackItemItsOwnCopy) {
-    const Processed result = Process("phrase P { C; } phrase Q { { D; } }\n"
-                                     "composition A { tracks { 0 { P; Q; } 1 { P; } } }\n"
-                                     "composition B { tempo 1; tracks { 2 { Q; } } }");
-    ASSERT_TRUE(result.Succeeded);
-    EXPECT_TRUE(result.Delivered.empty());
-    // Only the item's root block is copied; the copies share the blocks it references. The
-    // last item of a root block plays the root itself.
-    EXPECT_EQ(RenderBlocks(result.IR), "0: 60@0/864 R@960/0\n"
-                                       "1: ->2 R@0/0\n"
-                                       "2: 62@0/864 R@960/0\n"
-                                       "3: 60@0/864 R@960/0\n"
-                                       "4: ->2 R@0/0");
-    EXPECT_EQ(ItemBlocks(result.IR), (std::vector<IR::Index>{3, 4, 0, 1}));
-    EXPECT_EQ(result.IR.BlockNameMap.at("Q"), 1u);
 }
 
 TEST(IRProcessorTest, RefusesTheFirstAttributeInWalkOrder) {
@@ -149,6 +130,31 @@ IR::IRProcessor::AttributeProcessorMap Registry(std::string& log, int& alive) {
     return registry;
 }
 
+TEST(IRProcessorTest, GivesEveryProcessedTrackItemItsOwnCopy) {
+    std::string log;
+    int alive = 0;
+    const Processed result =
+        Process("phrase P { C; } phrase Q { { D; } } phrase R { E; }\n"
+                "composition A { tracks { 0 { [a(1)] P; Q; R; } 1 { P; [a(2)] R; } } }\n"
+                "composition B { tempo 1; tracks { 2 { [a(3)] Q; } } }",
+                Registry(log, alive));
+    ASSERT_TRUE(result.Succeeded);
+    // An item without a processor around it plays the block as it is; every processed item
+    // takes a copy of its root block while others still play it, also while items that leave
+    // it as it is play it, and the copies share the blocks it references. The last processed
+    // item of a block no one else plays processes the root itself.
+    // (The pipeline gives processed items private copies of what they reference first.)
+    EXPECT_EQ(RenderBlocks(result.IR), "0: 60@0/864 R@960/0\n"
+                                       "1: ->2 R@0/0\n"
+                                       "2: 62@0/864v75 R@960/0\n"
+                                       "3: 64@0/864 R@960/0\n"
+                                       "4: 60@0/864v73 R@960/0\n"
+                                       "5: 64@0/864v74 R@960/0\n"
+                                       "6: ->2 R@0/0");
+    EXPECT_EQ(ItemBlocks(result.IR), (std::vector<IR::Index>{4, 1, 3, 0, 5, 6}));
+    EXPECT_EQ(result.IR.BlockNameMap.at("Q"), 1u);
+}
+
 TEST(IRProcessorTest, AppliesProcessorsFromTheInnermostLevelOutwards) {
     std::string log;
     int alive = 0;
@@ -197,7 +203,7 @@ TEST(IRProcessorTest, UnwindsEveryLevelOnFailure) {
 
 TEST(IRProcessorTest, RefusesCopiesPastTheEventLimit) {
     // Each item counts the two elements of the phrase's block against the two there are,
-    // also the last, which plays the block itself; the second item's copy would pass 5.
+    // also those that play the block itself; the second item would pass 5.
     const std::string source = "phrase P { C; } composition M { tracks { 0 { P; P; } 1 { P; } } }";
     for (const std::uint64_t limit : {8u, 7u, 5u}) {
         SCOPED_TRACE(limit);
@@ -206,7 +212,8 @@ TEST(IRProcessorTest, RefusesCopiesPastTheEventLimit) {
         EXPECT_EQ(processor.Process(), fits);
         EXPECT_EQ(RenderMessages(processor.GetMessages()),
                   fits ? Strings{} : Strings{"69 E 0:0 " + std::to_string(limit)});
-        EXPECT_EQ(processor.GetIR().Blocks.size(), limit == 5 ? 2u : 3u);
+        // Items without attributes play the block itself: nothing is copied.
+        EXPECT_EQ(processor.GetIR().Blocks.size(), 1u);
     }
 }
 

@@ -236,5 +236,78 @@ TEST(CompileTest, NotesKeptAsTextCompileAsTheirTree) {
     }
 }
 
+// Compositions are converted while they are parsed, and what needs all phrases is settled at
+// the end: every source gives the bytes and the one message the whole tree gives, from the
+// first check that fails in walk order.
+TEST(CompileTest, CompositionsConvertedWhileParsedCompileAsTheirTree) {
+    struct Case {
+        std::string Source;
+        // The message both must give, or none.
+        std::optional<MessageID> Expected;
+    };
+    const std::string p = "phrase P { C; }\n";
+    const std::vector<Case> cases = {
+        // Items and commands in order, with attributes on every level.
+        {p + "[velocity(9)] composition Main { tempo 90; [transpose(1)] tracks { 0 { P; [mute] P; }"
+             " [velocity(7)] 1 { [repeat(2)] P; } } key C; tracks { 2 { P; } } }",
+         std::nullopt},
+        {p + "composition Main { insert A; }\ncomposition A { tracks { 0 { P; } } }", std::nullopt},
+        // A phrase defined after the item that plays it, in several compositions.
+        {"composition Main { tracks { 0 { Q; P; Q; } } insert A; }\n"
+         "composition A { tracks { 1 { Q; } } }\nphrase Q { D; }\n" +
+             p,
+         std::nullopt},
+        // Names that never become phrases: the first item in walk order is reported.
+        {p + "composition Main { tracks { 0 { P; X; Y; X; } } }", MessageID::NoSuchPhrase},
+        {p + "composition A { tracks { 0 { Y; } } }\ncomposition Main { tracks { 0 { X; Y; } } }",
+         MessageID::NoSuchPhrase},
+        // A composition named like a phrase defined later, before a missing name.
+        {"composition Main { tracks { 0 { P; } } }\ncomposition Q { tracks { 0 { X; } } }\n"
+         "phrase Q { C; }\n" +
+             p,
+         MessageID::DuplicateCompositionOrPhraseName},
+        {p + "composition P { }\ncomposition Main { }",
+         MessageID::DuplicateCompositionOrPhraseName},
+        // A missing name before a clash with a later phrase.
+        {"composition Main { tracks { 0 { X; } } }\ncomposition Q { }\nphrase Q { C; }",
+         MessageID::NoSuchPhrase},
+        // An error found at once after an item that waits for a phrase that never comes, and
+        // before one that does.
+        {"composition Main { tracks { 0 { X; } } }\ncomposition Main { }\n" + p,
+         MessageID::NoSuchPhrase},
+        {"composition Main { tracks { 0 { P; } } }\ncomposition Main { }\n" + p,
+         MessageID::DuplicateCompositionName},
+        {"composition Main { tracks { 0 { P; } 16 { P; } } }\n" + p,
+         MessageID::TrackNumberOutOfRange},
+        {"composition Main { tracks { 0 { X; } 16 { P; } } }\n" + p, MessageID::NoSuchPhrase},
+        {"composition Main { tracks { 16 { X; } } }\n" + p, MessageID::TrackNumberOutOfRange},
+        {"composition A { tracks { 0 { P; } } }\ncomposition A { tracks { 0 { X; } } }\n" + p,
+         MessageID::DuplicateCompositionName},
+        // Phrase errors come first, and nothing from compositions follows them.
+        {"composition Main { tracks { 0 { X; } } }\nphrase P { Cf0; }\nphrase P { C; }",
+         MessageID::DuplicatePhraseName},
+        {"composition Main { tracks { 16 { X; } } }\nphrase P { C/0; }", std::nullopt},
+        // A syntax error after compositions: only the parser's message.
+        {"composition Main { tracks { 16 { X; } } }\n" + p + "phrase", std::nullopt},
+        {"composition Main { tracks { 0 { P; } } }\n" + p +
+             "composition Main { tracks { 0 { P } } }",
+         std::nullopt},
+        // An item the rules retry as another form, and attributes before a command.
+        {p + "composition Main { tracks { 0 { [mute] P; } } tracks { 0 { P; } } }", std::nullopt},
+        {p + "composition Main { [mute] tempo 9; }", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Source);
+        const Outcome streamed = CompileSource(c.Source);
+        const Testing::CompileOutcome tree = Testing::CompileAsTree("song.txt", c.Source);
+        EXPECT_EQ(streamed.Bytes, tree.Bytes);
+        EXPECT_EQ(Testing::MessagesText(streamed.Messages), Testing::MessagesText(tree.Messages));
+        if (c.Expected) {
+            EXPECT_FALSE(streamed.Bytes.has_value());
+            EXPECT_EQ(IDs(streamed.Messages), (std::vector<MessageID>{*c.Expected}));
+        }
+    }
+}
+
 } // namespace
 } // namespace TONARC::Driver

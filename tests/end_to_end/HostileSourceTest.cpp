@@ -180,6 +180,43 @@ std::vector<HostileCase> HostileCases() {
         {"InvalidCommandInsertedMillionsOfTimes", // reported at every insert, kept nowhere
          [] { return Doubling(20, "x;") + "composition Main { insert C0; }\n"; }, 1,
          Repeated("h.txt(21): error: invalid command 'x'\n", 1 << 20), 5, true, 48},
+        // Compositions are converted while they are parsed into a compact form: items, tracks,
+        // commands and compositions cost a few bytes each, whatever their number. Each bound
+        // is below 8 bytes per byte of source, so a source of 256 MiB stays under 2 GiB, and
+        // each would fail if items, tracks or commands were held as syntax trees too.
+        {"SixMillionItemsOfAnEmptyPhrase", // items that play a phrase of nothing
+         [] {
+             return "phrase E { }\nphrase P { C; }\ncomposition Main { tracks { 0 { P; " +
+                    Repeated("E;", 6000000) + " } } }\n";
+         },
+         0, "", 3, false, 64},
+        {"EightMillionItemsPlayed", // as many one-note items as the event limit lets play
+         [] {
+             return "phrase P { C/64; }\ncomposition Main { tracks { 0 { " +
+                    Repeated("P;", 8000000) + " } } }\n";
+         },
+         0, "", 4, true, 320},
+        {"FourMillionEmptyTracks", // track blocks, each a few bytes of source
+         [] {
+             return "phrase P { C; }\ncomposition Main { tracks { " + Repeated("0{}", 4000000) +
+                    " } }\n";
+         },
+         0, "", 2, false, 88},
+        {"FourMillionCommandsNotPlayed", // commands kept for a composition nothing inserts
+         [] {
+             return "phrase P { C; }\ncomposition X { " + Repeated("key C;", 4000000) +
+                    " }\ncomposition Main { tracks { 0 { P; } } }\n";
+         },
+         0, "", 3, false, 176},
+        {"MillionUniqueCompositions", // compositions of their own names, each empty
+         [] {
+             std::string text = "phrase P { C; }\n";
+             for (int i = 0; i < 1000000; ++i) {
+                 text += "composition A" + std::to_string(i) + "{}";
+             }
+             return text + "\ncomposition Main { tracks { 0 { P; } } }\n";
+         },
+         0, "", 2, false, 128},
         {"DoublingPastDepthLimit", // inserts doubling past the depth limit
          [] { return Doubling(300, "") + "composition Main { insert C0; }\n"; }, 1,
          "h.txt(255): error: nesting is too deep (must be <= 256 levels)\n", 2},

@@ -240,10 +240,10 @@ TEST(IR2MIDICompilerTest, AttributeLeftOnAnyElementIsAnInternalError) {
             list.Attributes = attributes;
             break;
         case OnTrack:
-            list.Tracks[0].Attributes = attributes;
+            list.SetAttributes(list.Tracks.front(), attributes);
             break;
         case OnItem:
-            list.Tracks[0].Items[0].Attributes = attributes;
+            list.SetAttributes(list.Tracks.front(), 0, attributes);
             break;
         case OnBlock:
             b.Module.Blocks[p].Attributes = attributes;

@@ -1,5 +1,7 @@
 #include "IRBuilder.h"
 
+#include "ir/Commands.h"
+
 #include "syntax_tree/Overloaded.h"
 
 #include <gtest/gtest.h>
@@ -79,12 +81,18 @@ IR::Track Track(std::uint32_t number, std::vector<IR::Index> blocks) {
     IR::Track track;
     track.Number = number;
     for (auto id : blocks) {
-        track.Items.push_back({{}, id});
+        track.Items.push_back({static_cast<std::uint32_t>(id)});
     }
     return track;
 }
 
-IR::TrackList TrackList(std::vector<IR::Track> tracks) { return {{}, std::move(tracks)}; }
+IR::TrackList TrackList(std::vector<IR::Track> tracks) {
+    IR::TrackList list;
+    for (auto& track : tracks) {
+        list.Tracks.push_back(std::move(track));
+    }
+    return list;
+}
 
 AST::Literal Int(std::int32_t value) { return {value, {}}; }
 AST::Literal Real(double value) { return {value, {}}; }
@@ -106,9 +114,37 @@ IR::Index ModuleBuilder::AddBlock(std::vector<IR::BlockElement> events) {
     return Module.Blocks.size() - 1;
 }
 
-IR::Composition& ModuleBuilder::AddComposition(const std::string& name) {
-    Module.CompositionNameMap[name] = Module.Compositions.size();
-    return Module.Compositions.emplace_back();
+CompositionHandle& ModuleBuilder::AddComposition(const std::string& name) {
+    Module.CompositionNameMap.Add(name, Module.Compositions.size());
+    Module.Compositions.emplace_back();
+    return Handles.emplace_back(Module, Module.Compositions.size() - 1);
+}
+
+CompositionHandle::StatementList&
+CompositionHandle::StatementList::operator=(std::vector<StatementSource> statements) {
+    IR::Composition& composition = Module.Compositions.at(Index);
+    composition.Statements.clear();
+    composition.TrackLists.clear();
+    composition.Arguments.clear();
+    for (auto& statement : statements) {
+        push_back(std::move(statement));
+    }
+    return *this;
+}
+
+void CompositionHandle::StatementList::push_back(StatementSource statement) {
+    IR::Composition& composition = Module.Compositions.at(Index);
+    if (auto* list = std::get_if<IR::TrackList>(&statement)) {
+        IR::AddTrackList(composition, {}) = std::move(*list);
+    } else {
+        IR::AddCommand(Module, composition, std::get<AST::Command>(statement));
+    }
+}
+
+CompositionHandle::AttributeSetter&
+CompositionHandle::AttributeSetter::operator=(AST::AttributeList attributes) {
+    Module.Compositions.at(Index).Attributes = std::move(attributes);
+    return *this;
 }
 
 std::vector<std::string> Describe(const MIDI::MIDITrack& track) {

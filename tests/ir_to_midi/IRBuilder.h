@@ -7,7 +7,9 @@
 #include "ir_to_midi/IR2MIDICompiler.h"
 
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace TONARC::IR2MIDI::Testing {
@@ -30,12 +32,37 @@ AST::Command Command(const std::string& name, std::vector<AST::Literal> argument
 /// An insert command for the named composition at the given line.
 AST::Command Insert(const std::string& name, std::uint64_t line);
 
+using StatementSource = std::variant<IR::TrackList, AST::Command>;
+
+/// A composition of a module being built: statements assigned or appended to it, and its
+/// attributes, go into the module's composition in the module's form.
+class CompositionHandle {
+  public:
+    CompositionHandle(IR::Module& module, IR::Index index)
+        : Statements{module, index}, Attributes{module, index} {}
+
+    struct StatementList {
+        IR::Module& Module;
+        IR::Index Index;
+        StatementList& operator=(std::vector<StatementSource> statements);
+        void push_back(StatementSource statement);
+    };
+    struct AttributeSetter {
+        IR::Module& Module;
+        IR::Index Index;
+        AttributeSetter& operator=(AST::AttributeList attributes);
+    };
+    StatementList Statements;
+    AttributeSetter Attributes;
+};
+
 struct ModuleBuilder {
     ModuleBuilder();
     IR::Index AddBlock(std::vector<IR::BlockElement> events);
-    IR::Composition& AddComposition(const std::string& name);
+    CompositionHandle& AddComposition(const std::string& name);
 
     IR::Module Module;
+    std::deque<CompositionHandle> Handles;
 };
 
 /// One line per event with its delta time: "+960 on 0 60 100", "+50 end".

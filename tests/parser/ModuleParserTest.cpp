@@ -1,4 +1,5 @@
 #include "ParseResult.h"
+#include "syntax_tree/ICompositionSink.h"
 #include "syntax_tree/Overloaded.h"
 
 #include <gtest/gtest.h>
@@ -576,6 +577,60 @@ TEST(ModuleParserTest, NotesPastTheLimitAreRefusedAtTheFirstOneTooMany) {
             EXPECT_EQ(MessagesText(parser.GetMessages()), c.Messages);
         }
     }
+}
+
+// Records each part a composition sink is handed, as "kind:what@line:column".
+class RecordingSink : public AST::ICompositionSink {
+  public:
+    std::vector<std::string> Parts;
+
+    void BeginComposition(const AST::Composition& c) override {
+        Add("composition:" + c.Name + "/" + std::to_string(c.Attributes.size()), c.Location);
+        EXPECT_TRUE(c.Statements.empty());
+    }
+    void AddCommand(AST::Command&& c) override {
+        Add("command:" + c.Name + "/" + std::to_string(c.Arguments.size()), c.Location);
+    }
+    void BeginTrackList(const AST::TrackListBlock& l) override {
+        Add("tracks/" + std::to_string(l.Attributes.size()), l.Location);
+    }
+    void BeginTrack(const AST::TrackBlock& t) override {
+        Add("track:" + std::to_string(t.TrackNumber) + "/" + std::to_string(t.Attributes.size()),
+            t.Location);
+    }
+    void AddTrackItem(AST::TrackItem&& i) override {
+        Add("item:" + std::string(i.PhraseName) + "/" + std::to_string(i.Attributes.size()),
+            i.Location);
+    }
+    void EndTrack() override { Parts.push_back("end track"); }
+    void EndTrackList() override { Parts.push_back("end tracks"); }
+    void EndComposition(const AST::Composition& c) override {
+        Add("end " + c.Name, c.End);
+        EXPECT_TRUE(c.Statements.empty());
+    }
+
+  private:
+    void Add(const std::string& what, AST::SourceLocation at) {
+        Parts.push_back(what + "@" + std::to_string(at.Line) + ":" + std::to_string(at.Column));
+    }
+};
+
+// Every part is handed over once, in source order, with what the tree would hold, and the
+// module keeps no composition.
+TEST(ModuleParserTest, CompositionSinkGetsEveryPartOnceInOrder) {
+    const std::string text = "[a] composition M { tempo 1, x; [l] tracks { [t] 3 { [i] [j] P;\n"
+                             " Q; } 0 { } } key C; }\nphrase P { C; }\ncomposition N { }";
+    RecordingSink sink;
+    ModuleParser parser("a.txt", text, {});
+    parser.SetCompositionSink(&sink);
+    ASSERT_TRUE(parser.Parse());
+    EXPECT_EQ(sink.Parts, (std::vector<std::string>{
+                              "composition:M/1@1:0", "command:tempo/2@1:20", "tracks/1@1:32",
+                              "track:3/1@1:45", "item:P/2@1:53", "item:Q/0@2:1", "end track",
+                              "track:0/0@2:6", "end track", "end tracks", "command:key/1@2:14",
+                              "end M@2:22", "composition:N/0@4:0", "end N@4:17"}));
+    EXPECT_TRUE(parser.GetModule()->Compositions.empty());
+    EXPECT_EQ(parser.GetModule()->Phrases.size(), 1u);
 }
 
 } // namespace

@@ -1,0 +1,190 @@
+#include "CompositionStream.h"
+
+#include "ir/Commands.h"
+#include "ir/Limits.h"
+
+#include <utility>
+
+namespace TONARC::AST2IR {
+
+using Message::MessageID;
+using Message::MessageKind;
+
+namespace {
+
+// An item whose phrase is not known yet holds the number of its name with this bit set until
+// Finish gives it its block.
+constexpr std::uint32_t Waiting = std::uint32_t{1} << 31;
+
+} // namespace
+
+CompositionStream::CompositionStream(std::optional<IR::Module>& target) : Target(target) {}
+
+void CompositionStream::Fail(Message::MessageItem item) {
+    Failed = Failure{Ordinal, std::move(item)};
+}
+
+// A composition's name is checked before anything in it: against the compositions before it,
+// then against the phrases, of which only those parsed so far are known.
+void CompositionStream::BeginComposition(const AST::Composition& composition) {
+    if (!Converting()) {
+        return;
+    }
+    ++Ordinal;
+    IR::Module& module = *Target;
+    if (module.CompositionNameMap.count(composition.Name) != 0) {
+        Fail({MessageKind::Error,
+              MessageID::DuplicateCompositionName,
+              module.Name,
+              composition.Location,
+              {composition.Name}});
+        return;
+    }
+    if (module.BlockNameMap.count(composition.Name) != 0) {
+        Fail({MessageKind::Error,
+              MessageID::DuplicateCompositionOrPhraseName,
+              module.Name,
+              composition.Location,
+              {composition.Name}});
+        return;
+    }
+    module.CompositionNameMap.Add(composition.Name, module.Compositions.size());
+    NamesToCheck.push_back({Ordinal, composition.Location});
+    module.Compositions.emplace_back().Attributes = composition.Attributes;
+}
+
+void CompositionStream::AddCommand(AST::Command&& command) {
+    if (Converting()) {
+        IR::AddCommand(*Target, Target->Compositions.back(), command);
+    }
+}
+
+void CompositionStream::BeginTrackList(const AST::TrackListBlock& list) {
+    if (Converting()) {
+        IR::AddTrackList(Target->Compositions.back(), list.Attributes);
+    }
+}
+
+void CompositionStream::BeginTrack(const AST::TrackBlock& track) {
+    if (!Converting()) {
+        return;
+    }
+    ++Ordinal;
+    IR::Module& module = *Target;
+    if (track.TrackNumber >= IR::SourceTrackCount) {
+        Fail({MessageKind::Error,
+              MessageID::TrackNumberOutOfRange,
+              module.Name,
+              track.Location,
+              {std::to_string(track.TrackNumber), std::to_string(IR::SourceTrackCount)}});
+        return;
+    }
+    IR::TrackList& list = module.Compositions.back().TrackLists.back();
+    IR::Track& added = list.Tracks.emplace_back();
+    added.Number = track.TrackNumber;
+    list.SetAttributes(added, track.Attributes);
+}
+
+void CompositionStream::AddTrackItem(AST::TrackItem&& item) {
+    if (!Converting()) {
+        return;
+    }
+    ++Ordinal;
+    IR::Module& module = *Target;
+    std::uint32_t block = 0;
+    if (const IR::Index* found = module.BlockNameMap.Find(item.PhraseName)) {
+        block = static_cast<std::uint32_t>(*found);
+    } else {
+        const auto index = static_cast<std::uint32_t>(UnresolvedByIndex.size());
+        const auto [entry, added] = UnresolvedNames.try_emplace(
+            std::string(item.PhraseName), Unresolved{Ordinal, item.Location, index});
+        if (added) {
+            UnresolvedByIndex.push_back(&entry->first);
+        }
+        block = Waiting | entry->second.Index;
+    }
+    IR::TrackList& list = module.Compositions.back().TrackLists.back();
+    IR::Track& track = list.Tracks.back();
+    if (!item.Attributes.empty()) {
+        list.SetAttributes(track, static_cast<std::uint32_t>(track.Items.size()),
+                           std::move(item.Attributes));
+    }
+    track.Items.push_back(IR::TrackItem{block});
+}
+
+void CompositionStream::Reset() {
+    Ordinal = 0;
+    Failed.reset();
+    UnresolvedNames.clear();
+    UnresolvedByIndex.clear();
+    NamesToCheck.clear();
+}
+
+std::optional<Message::MessageItem> CompositionStream::Finish() {
+    if (!Target) {
+        Reset();
+        return std::nullopt;
+    }
+    IR::Module& module = *Target;
+    // The first failing check in the order of the whole-tree conversion: every check before a
+    // failure already found has passed unless it waited for the phrases.
+    std::optional<Failure> first = std::move(Failed);
+    auto consider = [&first](std::uint32_t ordinal, auto&& makeItem) {
+        if (!first || ordinal < first->Ordinal) {
+            first = Failure{ordinal, makeItem()};
+        }
+    };
+    // Names clash rarely: the position of a clash is looked up only then.
+    for (const auto& entry : module.CompositionNameMap.GetEntries()) {
+        const std::string_view name = entry.Name;
+        if (module.BlockNameMap.count(name) != 0) {
+            const NameToCheck& check = NamesToCheck[entry.Value];
+            consider(check.Ordinal, [&]() -> Message::MessageItem {
+                return {MessageKind::Error,
+                        MessageID::DuplicateCompositionOrPhraseName,
+                        module.Name,
+                        check.Location,
+                        {std::string(name)}};
+            });
+        }
+    }
+    for (const auto& entry : UnresolvedNames) {
+        const std::string& name = entry.first;
+        const Unresolved& unresolved = entry.second;
+        if (module.BlockNameMap.count(name) == 0) {
+            consider(unresolved.Ordinal, [&]() -> Message::MessageItem {
+                return {MessageKind::Error,
+                        MessageID::NoSuchPhrase,
+                        module.Name,
+                        unresolved.Location,
+                        {name}};
+            });
+        }
+    }
+    if (first) {
+        Reset();
+        return std::move(first->Item);
+    }
+    if (!UnresolvedByIndex.empty()) {
+        std::vector<std::uint32_t> blocks;
+        blocks.reserve(UnresolvedByIndex.size());
+        for (const std::string* name : UnresolvedByIndex) {
+            blocks.push_back(static_cast<std::uint32_t>(module.BlockNameMap.at(*name)));
+        }
+        for (auto& composition : module.Compositions) {
+            for (auto& list : composition.TrackLists) {
+                for (auto& track : list.Tracks) {
+                    for (auto& item : track.Items) {
+                        if ((item.BlockID & Waiting) != 0) {
+                            item.BlockID = blocks[item.BlockID & ~Waiting];
+                        }
+                    }
+                }
+            }
+        }
+    }
+    Reset();
+    return std::nullopt;
+}
+
+} // namespace TONARC::AST2IR

@@ -1,0 +1,84 @@
+#include "Commands.h"
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace TONARC::IR {
+
+namespace {
+
+std::uint32_t TextNumber(Module& module, std::string_view text) {
+    if (const std::uint64_t* found = module.Texts.Find(text)) {
+        return static_cast<std::uint32_t>(*found);
+    }
+    const auto number = static_cast<std::uint32_t>(module.Texts.size());
+    module.Texts.Add(text, number);
+    return number;
+}
+
+// A literal holds one of three kinds; another must be handled here and in MakeCommand.
+static_assert(std::variant_size_v<decltype(AST::Literal::Value)> == 3);
+
+CommandArgument Compact(Module& module, const AST::Literal& literal) {
+    CommandArgument argument;
+    argument.Location = literal.Location;
+    if (const auto* integer = std::get_if<0>(&literal.Value)) {
+        argument.Value = *integer;
+    } else if (const auto* real = std::get_if<1>(&literal.Value)) {
+        argument.Kind = CommandArgument::Type::Real;
+        argument.Value = static_cast<std::int32_t>(module.Reals.size());
+        module.Reals.push_back(*real);
+    } else {
+        argument.Kind = CommandArgument::Type::Text;
+        argument.Value = static_cast<std::int32_t>(TextNumber(module, std::get<2>(literal.Value)));
+    }
+    return argument;
+}
+
+} // namespace
+
+void AddCommand(Module& module, Composition& composition, const AST::Command& command) {
+    Statement statement;
+    statement.Name = TextNumber(module, command.Name);
+    statement.ArgumentCount = static_cast<std::uint32_t>(command.Arguments.size());
+    statement.Location = command.Location;
+    for (const auto& literal : command.Arguments) {
+        composition.Arguments.push_back(Compact(module, literal));
+    }
+    composition.Statements.push_back(statement);
+}
+
+TrackList& AddTrackList(Composition& composition, AST::AttributeList attributes) {
+    composition.Statements.emplace_back();
+    TrackList& list = composition.TrackLists.emplace_back();
+    list.Attributes = std::move(attributes);
+    return list;
+}
+
+AST::Command MakeCommand(const Module& module, const Statement& statement,
+                         AST::ChunkList<CommandArgument>::const_iterator& argument) {
+    const auto& texts = module.Texts.GetEntries();
+    AST::Command command;
+    command.Name = std::string(texts.at(statement.Name).Name);
+    command.Location = statement.Location;
+    command.Arguments.reserve(statement.ArgumentCount);
+    for (std::uint32_t i = 0; i < statement.ArgumentCount; ++i, ++argument) {
+        AST::Literal& literal = command.Arguments.emplace_back();
+        literal.Location = argument->Location;
+        switch (argument->Kind) {
+        case CommandArgument::Type::Integer:
+            literal.Value = argument->Value;
+            break;
+        case CommandArgument::Type::Real:
+            literal.Value = module.Reals.at(static_cast<std::size_t>(argument->Value));
+            break;
+        case CommandArgument::Type::Text:
+            literal.Value = std::string(texts.at(static_cast<std::size_t>(argument->Value)).Name);
+            break;
+        }
+    }
+    return command;
+}
+
+} // namespace TONARC::IR
