@@ -54,8 +54,8 @@ class AttributeName {
 
   private:
     // In place, the lowest byte holds the length times two plus one and the bytes above it the
-    // characters (the unused ones zero); otherwise the word is the address of the table's
-    // string, which is aligned and so has its lowest bit clear.
+    // characters (the unused ones zero); otherwise the word is the place where the table keeps
+    // the name, which is aligned and so has its lowest bit clear.
     static constexpr std::uint64_t EmptyWord = 1;
     static constexpr std::size_t InPlaceBytes = 7;
 
