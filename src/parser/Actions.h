@@ -190,6 +190,16 @@ inline std::uint64_t RecordedNotes(const AST::NoteRecords& records, std::size_t 
     return notes;
 }
 
+// A run with records makes at least one event; the notes of a short one are counted, which
+// is all a long one needs, as its notes count toward the limit of note items.
+inline std::uint64_t RunEvents(const AST::NoteRecords& records, const AST::PlainNoteRun& run) {
+    if (run.Count == 0) {
+        return 0;
+    }
+    return run.Count > ShortRunRecords ? 1
+                                       : RecordedNotes(records, run.First, run.First + run.Count);
+}
+
 inline void StoreNode(ParserState& state, AST::NoteSequenceBlock& block,
                       AST::NoteSequenceStatement&& statement) {
     const AST::PlainNoteRun* run = nullptr;
@@ -207,17 +217,23 @@ inline void StoreNode(ParserState& state, AST::NoteSequenceBlock& block,
         return;
     }
     if (run == nullptr) {
-        CountEvents(state, statement.Attributes.empty() ? 0 : 1, statement.Location);
+        // A statement with attributes makes its reference and the notes of its runs.
+        std::uint64_t events = 0;
+        if (!statement.Attributes.empty()) {
+            events = 1;
+            if (state.Records != nullptr && statement.NoteSequence) {
+                for (const auto& item : statement.NoteSequence->Notes) {
+                    if (const auto* inner = std::get_if<AST::PlainNoteRun>(&item)) {
+                        events += RunEvents(*state.Records, *inner);
+                    }
+                }
+            }
+        }
+        CountEvents(state, events, statement.Location);
         Store(block, std::move(statement));
         return;
     }
-    // A run with records makes at least one event; the notes of a short one are counted, which
-    // is all a long one needs, as its notes count toward the limit of note items.
-    const std::uint64_t events =
-        run->Count > ShortRunRecords
-            ? 1
-            : RecordedNotes(*state.Records, run->First, run->First + run->Count);
-    CountEvents(state, events, statement.Location);
+    CountEvents(state, RunEvents(*state.Records, *run), statement.Location);
     block.Sequences.emplace_back(std::in_place_index<2>,
                                  AST::PlainNoteStatement{run->Begin, run->Location,
                                                          statement.Location, run->First,
