@@ -449,14 +449,7 @@ void Phrase2IR::CompileStatement(const AST::NoteSequenceStatement& statement, El
 void Phrase2IR::CompilePlainStatement(const AST::PlainNoteStatement& statement, Elements& out) {
     DefaultDuration = StatementDuration;
     CurrentOctave = StatementOctave;
-    AST::PlainNoteRun run;
-    run.Begin = statement.Begin;
-    run.End = Text.End;
-    run.Location = statement.Location;
-    run.Records = Text.Records;
-    run.First = statement.First;
-    run.Count = statement.Count;
-    CompileRun(run, 1, out);
+    CompileRun(AST::RunOf(statement, Text), 1, out);
 }
 
 void Phrase2IR::CompileNestedBlock(const AST::AttributeList& attributes, const BlockElements& block,

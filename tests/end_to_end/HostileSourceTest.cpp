@@ -177,9 +177,11 @@ std::vector<HostileCase> HostileCases() {
                     " } }\n";
          },
          0, "", 2, false, 128},
+        // The bound holds the test's own copy of the expected lines, which the child shares
+        // until it starts; a million kept messages would take it past.
         {"InvalidCommandInsertedMillionsOfTimes", // reported at every insert, kept nowhere
          [] { return Doubling(20, "x;") + "composition Main { insert C0; }\n"; }, 1,
-         Repeated("h.txt(21): error: invalid command 'x'\n", 1 << 20), 5, true, 48},
+         Repeated("h.txt(21): error: invalid command 'x'\n", 1 << 20), 10, true, 128},
         // Compositions are converted while they are parsed into a compact form: items, tracks,
         // commands and compositions cost a few bytes each, whatever their number. Each bound
         // is below 8 bytes per byte of source, so a source of 256 MiB stays under 2 GiB, and
