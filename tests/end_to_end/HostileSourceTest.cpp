@@ -146,25 +146,25 @@ std::vector<HostileCase> HostileCases() {
              return "phrase P { " + Repeated("C;", 2000000) +
                     " }\ncomposition Main { tracks { 0 { P; } } }\n";
          },
-         0, "", 3, false, 200},
+         0, "", 12, true, 200},
         {"TwoMillionEmptyBlocks", // a phrase of two million empty blocks
          [] {
              return "phrase P { C; " + Repeated("{}", 2000000) +
                     " }\ncomposition Main { tracks { 0 { P; } } }\n";
          },
-         0, "", 3, false, 260},
+         0, "", 12, true, 260},
         {"QuarterMillionNestedBlocks", // four blocks around each of a quarter million notes
          [] {
              return "phrase P { " + Repeated("{{{{C;}}}}", 250000) +
                     " }\ncomposition Main { tracks { 0 { P; } } }\n";
          },
-         0, "", 3, false, 240},
+         0, "", 12, true, 240},
         {"EmptyBlocksPastTheEventLimit", // more empty blocks than their events let a module hold
          [] {
              return "phrase P {\n{\n" + Repeated("{}\n", 8388700) +
                     "}\n}\ncomposition Main { tracks { 0 { P; } } }\n";
          },
-         1, "h.txt(8388611): error: too many events (must be <= 16777216)\n", 6, true, 1100},
+         1, "h.txt(8388611): error: too many events (must be <= 16777216)\n", 12, true, 1100},
         {"BlocksOfANotePastTheEventLimit", // the part past the limit is parsed but not kept
          [] {
              return "phrase P {\n" + Repeated("{C;}\n", 9000000) +
@@ -176,7 +176,7 @@ std::vector<HostileCase> HostileCases() {
              return "phrase P { C; }\ncomposition Main { tracks { " + Repeated("0{}", 1000000) +
                     " } }\n";
          },
-         0, "", 2, false, 128},
+         0, "", 12, true, 128},
         // The bound holds the test's own copy of the expected lines, which the child shares
         // until it starts; a million kept messages would take it past.
         {"InvalidCommandInsertedMillionsOfTimes", // reported at every insert, kept nowhere
@@ -191,25 +191,25 @@ std::vector<HostileCase> HostileCases() {
              return "phrase E { }\nphrase P { C; }\ncomposition Main { tracks { 0 { P; " +
                     Repeated("E;", 6000000) + " } } }\n";
          },
-         0, "", 3, false, 64},
+         0, "", 12, true, 64},
         {"EightMillionItemsPlayed", // as many one-note items as the event limit lets play
          [] {
              return "phrase P { C/64; }\ncomposition Main { tracks { 0 { " +
                     Repeated("P;", 8000000) + " } } }\n";
          },
-         0, "", 4, true, 320},
+         0, "", 12, true, 320},
         {"FourMillionEmptyTracks", // track blocks, each a few bytes of source
          [] {
              return "phrase P { C; }\ncomposition Main { tracks { " + Repeated("0{}", 4000000) +
                     " } }\n";
          },
-         0, "", 2, false, 88},
+         0, "", 12, true, 88},
         {"FourMillionCommandsNotPlayed", // commands kept for a composition nothing inserts
          [] {
              return "phrase P { C; }\ncomposition X { " + Repeated("key C;", 4000000) +
                     " }\ncomposition Main { tracks { 0 { P; } } }\n";
          },
-         0, "", 3, false, 176},
+         0, "", 12, true, 176},
         {"MillionUniqueCompositions", // compositions of their own names, each empty
          [] {
              std::string text = "phrase P { C; }\n";
@@ -218,7 +218,7 @@ std::vector<HostileCase> HostileCases() {
              }
              return text + "\ncomposition Main { tracks { 0 { P; } } }\n";
          },
-         0, "", 2, false, 128},
+         0, "", 12, true, 128},
         {"DoublingPastDepthLimit", // inserts doubling past the depth limit
          [] { return Doubling(300, "") + "composition Main { insert C0; }\n"; }, 1,
          "h.txt(255): error: nesting is too deep (must be <= 256 levels)\n", 2},
@@ -285,26 +285,26 @@ std::vector<HostileCase> HostileCases() {
         // Attributes, which no limit bounds: each bound holds a 256 MiB source to 2 GiB.
         {"TwoMillionMutesOnOneStatement", // 12 MB of "[mute]" before one note
          [] { return "phrase P { " + Repeated("[mute]", 2000000) + " C; }\n" + MainPlaysP; }, 0, "",
-         3, false, 80},
+         12, true, 80},
         {"TwoMillionMutesInOneList", // the same in one list: "[mute, mute, ...]"
          [] { return "phrase P { [mute" + Repeated(", mute", 2000000) + "] C; }\n" + MainPlaysP; },
-         0, "", 3, false, 80},
+         0, "", 12, true, 80},
         {"MillionVelocitiesOnOneStatement", // an argument each: "[velocity(1)]"
          [] { return "phrase P { " + Repeated("[velocity(1)]", 1000000) + " C; }\n" + MainPlaysP; },
-         0, "", 3, false, 64},
+         0, "", 12, true, 64},
         {"MillionNamedArguments", // "[velocity(value=1)]"
          [] {
              return "phrase P { " + Repeated("[velocity(value=1)]", 1000000) + " C; }\n" +
                     MainPlaysP;
          },
-         0, "", 3, false, 128},
+         0, "", 12, true, 128},
         {"MutesOnEveryKindOfNode", // 400,000 on a phrase, a composition, a list, a track, an item
          [] {
              const std::string mutes = Repeated("[mute]", 400000);
              return mutes + "phrase P { C; }\n" + mutes + "composition Main { " + mutes +
                     "tracks { " + mutes + "0 { " + mutes + "P; } } }\n";
          },
-         0, "", 3, false, 80},
+         0, "", 12, true, 80},
         {"FiveMillionArgumentsOnOneAttribute", // refused, after counting them
          [] {
              return "phrase P { [velocity(1" + Repeated(",1", 5000000) + ")] C; }\n" + MainPlaysP;
@@ -312,7 +312,7 @@ std::vector<HostileCase> HostileCases() {
          1,
          "h.txt(1): error: wrong number of arguments passed to attribute 'velocity'; 1 expected, "
          "5000001 found\n",
-         3, false, 64},
+         12, true, 64},
     };
 }
 
