@@ -16,7 +16,8 @@
 #include <vector>
 
 // The program after name resolution and timing: numbered blocks of timed events, and
-// compositions whose track items point at blocks by index. Every copy is deep.
+// compositions whose track items point at blocks by index. Every copy behaves as a deep
+// one: attribute lists share their storage until one of them is changed.
 namespace TONARC::IR {
 
 using Index = std::uint64_t;
