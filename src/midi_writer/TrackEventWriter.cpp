@@ -18,9 +18,9 @@ constexpr std::uint8_t DataByteMaximum = 0x7F;
 constexpr std::size_t MaxInPlaceSize = 2 + 8;
 static_assert(MaxInPlaceSize >= MaxVariableLengthSize + 4);
 
-// A meta event held in place is at most FF, its type, its length and three data bytes.
-constexpr std::size_t MaxShortMetaSize = 6;
-static_assert(MaxInPlaceSize >= MaxVariableLengthSize + MaxShortMetaSize);
+// The room a meta event held in place may write into: its delta, FF, its type and its length,
+// then its data bytes stored as four.
+constexpr std::size_t MaxShortMetaSize = MaxVariableLengthSize + 3 + 4;
 
 // A channel event is at most three bytes; sysex and meta events add their data.
 std::size_t MaxEncodedSize(const MIDI::WideEvent& wide) {
@@ -52,8 +52,9 @@ void TrackEventWriter::AppendEvents(const MIDI::MIDITrack& track) {
     while (event != end) {
         const MIDI::WideEvent* wide =
             event->IsWide() ? &track.WideEvents[event->WideIndex()] : nullptr;
-        const std::size_t needed =
-            wide ? MaxVariableLengthSize + MaxEncodedSize(*wide) : MaxInPlaceSize;
+        const std::size_t needed = wide ? MaxVariableLengthSize + MaxEncodedSize(*wide)
+                                   : event->IsChannelInPlace() ? MaxInPlaceSize
+                                                               : MaxShortMetaSize;
         if (bytes.size() - used < needed) {
             // Past the estimate, the track's part grows by half at a time: the tracks before
             // it are not counted, so a file of many tracks is not doubled for each of them.
