@@ -18,17 +18,13 @@ constexpr std::uint8_t DataByteMaximum = 0x7F;
 constexpr std::size_t MaxInPlaceSize = 2 + 8;
 static_assert(MaxInPlaceSize >= MaxVariableLengthSize + 4);
 
-// A channel event is at most three bytes; sysex and meta events add their data. A new kind of
-// event must be sized here.
-static_assert(std::variant_size_v<MIDI::MIDIEvent> == 9);
-std::size_t MaxEncodedSize(const MIDI::MIDIEvent& event) {
-    if (const auto* sysEx = std::get_if<MIDI::SysExEvent>(&event)) {
-        return 2 + MaxVariableLengthSize + sysEx->Data.size();
-    }
-    if (const auto* meta = std::get_if<MIDI::MetaEvent>(&event)) {
-        return 2 + MaxVariableLengthSize + meta->Data.size();
-    }
-    return 3;
+// The room a meta event held in place may write into: its delta, FF, its type and its length,
+// then its data bytes stored as four.
+constexpr std::size_t MaxShortMetaSize = MaxVariableLengthSize + 3 + 4;
+
+// A channel event is at most three bytes; sysex and meta events add their data.
+std::size_t MaxEncodedSize(const MIDI::WideEvent& wide) {
+    return 2 + MaxVariableLengthSize + wide.Size;
 }
 
 // A length beyond 32 bits must fail like any other length that is too large, not wrap.
@@ -54,10 +50,11 @@ void TrackEventWriter::AppendEvents(const MIDI::MIDITrack& track) {
     const MIDI::TrackEvent* event = track.Events.data();
     const MIDI::TrackEvent* const end = event + track.Events.size();
     while (event != end) {
-        const MIDI::MIDIEvent* wide =
+        const MIDI::WideEvent* wide =
             event->IsWide() ? &track.WideEvents[event->WideIndex()] : nullptr;
-        const std::size_t needed =
-            wide ? MaxVariableLengthSize + MaxEncodedSize(*wide) : MaxInPlaceSize;
+        const std::size_t needed = wide ? MaxVariableLengthSize + MaxEncodedSize(*wide)
+                                   : event->IsChannelInPlace() ? MaxInPlaceSize
+                                                               : MaxShortMetaSize;
         if (bytes.size() - used < needed) {
             // Past the estimate, the track's part grows by half at a time: the tracks before
             // it are not counted, so a file of many tracks is not doubled for each of them.
@@ -69,13 +66,17 @@ void TrackEventWriter::AppendEvents(const MIDI::MIDITrack& track) {
         Cursor = bytes.data() + used;
         if (wide != nullptr) {
             PutVariableLengthValue(static_cast<std::uint32_t>(event->Time));
-            std::visit(*this, *wide);
+            PutWide(track, *wide);
+            ++event;
+        } else if (!event->IsChannelInPlace()) {
+            PutVariableLengthValue(static_cast<std::uint32_t>(event->Time));
+            PutShortMeta(*event);
             ++event;
         } else {
             const std::size_t room = (bytes.size() - used) / MaxInPlaceSize;
             const MIDI::TrackEvent* const last =
                 event + std::min(room, static_cast<std::size_t>(end - event));
-            while (event != last && !event->IsWide()) {
+            while (event != last && event->IsChannelInPlace()) {
                 PutInPlace(*event);
                 ++event;
             }
@@ -121,6 +122,47 @@ void TrackEventWriter::PutInPlace(const MIDI::TrackEvent& event) {
     }
 }
 
+// A set-tempo event holds its three data bytes, any other meta event held in place its type
+// and up to two data bytes, each first byte lowest.
+void TrackEventWriter::PutShortMeta(const MIDI::TrackEvent& event) {
+    Put(0xFF);
+    if (event.IsTempo()) {
+        Put(static_cast<std::uint8_t>(MIDI::MetaEventType::SetTempo));
+        Put(3);
+        StoreLittleEndian<4>(Cursor, event.Bytes());
+        Cursor += 3;
+    } else {
+        const std::size_t size = event.Size();
+        Put(event.MetaType());
+        Put(static_cast<std::uint8_t>(size));
+        StoreLittleEndian<4>(Cursor, event.Bytes() >> 8);
+        Cursor += size;
+    }
+}
+
+// A channel message is wide only when a value is out of range or its key comes from another
+// name or octave; it is written, or rejected, as the struct it was appended as.
+void TrackEventWriter::PutWide(const MIDI::MIDITrack& track, const MIDI::WideEvent& wide) {
+    constexpr std::size_t SysExKind =
+        MIDI::Detail::IndexOf<MIDI::SysExEvent>(static_cast<const MIDI::MIDIEvent*>(nullptr));
+    constexpr std::size_t MetaKind =
+        MIDI::Detail::IndexOf<MIDI::MetaEvent>(static_cast<const MIDI::MIDIEvent*>(nullptr));
+    if (wide.Kind == SysExKind) {
+        // The length counts the data and the closing F7.
+        Put(0xF0);
+        PutVariableLengthValue(LengthValue(std::size_t{wide.Size} + 1));
+        PutData(track.DataOf(wide), wide.Size);
+        Put(0xF7);
+    } else if (wide.Kind == MetaKind) {
+        Put(0xFF);
+        Put(ToUInt8(wide.Type, DataByteMaximum));
+        PutVariableLengthValue(wide.Size);
+        PutData(track.DataOf(wide), wide.Size);
+    } else {
+        std::visit(*this, track.DecodeWide(wide));
+    }
+}
+
 std::size_t TrackEventWriter::ExpectedSize(const MIDI::MIDITrack& track) {
     // A note event with its delta takes four or five bytes.
     return track.Events.size() * 5;
@@ -143,10 +185,10 @@ std::uint8_t TrackEventWriter::Key(const MIDI::NoteNumber& note) {
     return ToUInt8(fits ? static_cast<std::int32_t>(key) : -1, DataByteMaximum);
 }
 
-void TrackEventWriter::PutData(const std::vector<std::uint8_t>& data) {
-    if (!data.empty()) {
-        std::memcpy(Cursor, data.data(), data.size());
-        Cursor += data.size();
+void TrackEventWriter::PutData(const std::uint8_t* data, std::size_t size) {
+    if (size != 0) {
+        std::memcpy(Cursor, data, size);
+        Cursor += size;
     }
 }
 
@@ -210,7 +252,7 @@ void TrackEventWriter::operator()(const MIDI::PitchBendEvent& e) {
 void TrackEventWriter::operator()(const MIDI::SysExEvent& e) {
     Put(0xF0);
     PutVariableLengthValue(LengthValue(e.Data.size() + 1));
-    PutData(e.Data);
+    PutData(e.Data.data(), e.Data.size());
     Put(0xF7);
 }
 
@@ -218,7 +260,7 @@ void TrackEventWriter::operator()(const MIDI::MetaEvent& e) {
     Put(0xFF);
     Put(ToUInt8(static_cast<std::int32_t>(e.Type), DataByteMaximum));
     PutVariableLengthValue(LengthValue(e.Data.size()));
-    PutData(e.Data);
+    PutData(e.Data.data(), e.Data.size());
 }
 
 } // namespace TONARC::MIDIWriter::Detail

@@ -45,11 +45,13 @@ class TrackEventWriter : public Binary::BinaryWriter {
     static std::uint8_t Key(const MIDI::NoteNumber& note);
 
     void PutInPlace(const MIDI::TrackEvent& event);
+    void PutShortMeta(const MIDI::TrackEvent& event);
+    void PutWide(const MIDI::MIDITrack& track, const MIDI::WideEvent& wide);
     void Put(std::uint8_t b) { *Cursor++ = b; }
     void Put(std::uint8_t status, std::uint8_t data);
     void Put(std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
     void PutVariableLengthValue(std::uint32_t n);
-    void PutData(const std::vector<std::uint8_t>& data);
+    void PutData(const std::uint8_t* data, std::size_t size);
 
     std::uint8_t* Cursor = nullptr;
 };

@@ -210,6 +210,20 @@ std::vector<HostileCase> HostileCases() {
                     " }\ncomposition Main { tracks { 0 { P; } } }\n";
          },
          0, "", 12, true, 176},
+        // Placed tempo and key-signature events are held in the eight bytes of the event,
+        // whatever the number of them.
+        {"TwoMillionTemposPlayed", // set-tempo events, one per command
+         [] {
+             return "phrase P { C; }\ncomposition Main { " + Repeated("tempo 9;", 2000000) +
+                    " tracks { 0 { P; } } }\n";
+         },
+         0, "", 12, true, 112},
+        {"TwoMillionKeysPlayed", // key-signature events, one per command
+         [] {
+             return "phrase P { C; }\ncomposition Main { " + Repeated("key Bf;", 2000000) +
+                    " tracks { 0 { P; } } }\n";
+         },
+         0, "", 12, true, 112},
         {"MillionUniqueCompositions", // compositions of their own names, each empty
          [] {
              std::string text = "phrase P { C; }\n";

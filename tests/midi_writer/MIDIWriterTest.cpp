@@ -121,46 +121,85 @@ TEST(MIDIWriterTest, EncodesEveryEventKind) {
     Bytes longData(128, 0x41);
     Bytes longMeta{0xFF, 0x01, 0x81, 0x00};
     longMeta.insert(longMeta.end(), longData.begin(), longData.end());
-    const Case cases[] = {
-        {"note off", {{0, NoteOffEvent{3, NoteNumber(10, 4), 64}}}, {0x00, 0x83, 58, 64}},
-        // No running status: the second note-on repeats its status byte.
-        {"two note-ons",
-         {{0, NoteOnEvent{0, NoteNumber(0, 5), 72}}, {0, NoteOnEvent{0, NoteNumber(4, 5), 72}}},
-         {0x00, 0x90, 60, 72, 0x00, 0x90, 64, 72}},
-        {"key 127", {{0, NoteOnEvent{15, NoteNumber(7, 10), 127}}}, {0x00, 0x9F, 127, 127}},
-        {"key 0 from a negative name",
-         {{0, NoteOnEvent{0, NoteNumber(-12, 1), 0}}},
-         {0, 0x90, 0, 0}},
-        {"poly aftertouch",
-         {{5, PolyphonicAftertouchEvent{1, NoteNumber(0, 5), 9}}},
-         {0x05, 0xA1, 60, 9}},
-        {"control change",
-         {{0, ControlChangeEvent{2, ControlChangeNumber::Pan, 64}}},
-         {0x00, 0xB2, 10, 64}},
-        {"control 127",
-         {{0, ControlChangeEvent{0, ControlChangeNumber{127}, 0}}},
-         {0, 0xB0, 127, 0}},
-        {"program change", {{128, ProgramChangeEvent{9, 127}}}, {0x81, 0x00, 0xC9, 127}},
-        {"channel aftertouch", {{0, ChannelAftertouchEvent{4, 100}}}, {0x00, 0xD4, 100}},
-        {"pitch bend centre", {{0, PitchBendEvent{0, 8192}}}, {0x00, 0xE0, 0x00, 0x40}},
-        {"pitch bend limits",
-         {{0, PitchBendEvent{1, 0}}, {0, PitchBendEvent{1, 16383}}},
-         {0x00, 0xE1, 0x00, 0x00, 0x00, 0xE1, 0x7F, 0x7F}},
-        {"sysex",
-         {{0, SysExEvent{{0x7E, 0x7F, 0x09, 0x01}}}},
-         {0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7}},
-        {"empty sysex", {{0, SysExEvent{}}}, {0x00, 0xF0, 0x01, 0xF7}},
-        // Data bytes of sysex and meta events are copied without range checks.
-        {"sysex high bytes", {{0, SysExEvent{{0xFF, 0x80}}}}, {0x00, 0xF0, 0x03, 0xFF, 0x80, 0xF7}},
-        {"meta type 127", {{0, Meta(MetaEventType{0x7F}, {0x80})}}, {0x00, 0xFF, 0x7F, 0x01, 0x80}},
-        {"meta with a two-byte length",
-         {{0, Meta(MetaEventType{0x01}, longData)}},
-         [&] {
-             Bytes b{0x00};
-             b.insert(b.end(), longMeta.begin(), longMeta.end());
-             return b;
-         }()},
-    };
+    const Case
+        cases
+            [] =
+                {
+                    {"note off",
+                     {{0, NoteOffEvent{3, NoteNumber(10, 4), 64}}},
+                     {0x00, 0x83, 58, 64}},
+                    // No running status: the second note-on repeats its status byte.
+                    {"two note-ons",
+                     {{0, NoteOnEvent{0, NoteNumber(0, 5), 72}},
+                      {0, NoteOnEvent{0, NoteNumber(4, 5), 72}}},
+                     {0x00, 0x90, 60, 72, 0x00, 0x90, 64, 72}},
+                    {"key 127",
+                     {{0, NoteOnEvent{15, NoteNumber(7, 10), 127}}},
+                     {0x00, 0x9F, 127, 127}},
+                    {"key 0 from a negative name",
+                     {{0, NoteOnEvent{0, NoteNumber(-12, 1), 0}}},
+                     {0, 0x90, 0, 0}},
+                    {"poly aftertouch",
+                     {{5, PolyphonicAftertouchEvent{1, NoteNumber(0, 5), 9}}},
+                     {0x05, 0xA1, 60, 9}},
+                    {"control change",
+                     {{0, ControlChangeEvent{2, ControlChangeNumber::Pan, 64}}},
+                     {0x00, 0xB2, 10, 64}},
+                    {"control 127",
+                     {{0, ControlChangeEvent{0, ControlChangeNumber{127}, 0}}},
+                     {0, 0xB0, 127, 0}},
+                    {"program change",
+                     {{128, ProgramChangeEvent{9, 127}}},
+                     {0x81, 0x00, 0xC9, 127}},
+                    {"channel aftertouch",
+                     {{0, ChannelAftertouchEvent{4, 100}}},
+                     {0x00, 0xD4, 100}},
+                    {"pitch bend centre", {{0, PitchBendEvent{0, 8192}}}, {0x00, 0xE0, 0x00, 0x40}},
+                    {"pitch bend limits",
+                     {{0, PitchBendEvent{1, 0}}, {0, PitchBendEvent{1, 16383}}},
+                     {0x00, 0xE1, 0x00, 0x00, 0x00, 0xE1, 0x7F, 0x7F}},
+                    {"sysex",
+                     {{0, SysExEvent{{0x7E, 0x7F, 0x09, 0x01}}}},
+                     {0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7}},
+                    {"empty sysex", {{0, SysExEvent{}}}, {0x00, 0xF0, 0x01, 0xF7}},
+                    // Data bytes of sysex and meta events are copied without range checks.
+                    {"sysex high bytes",
+                     {{0, SysExEvent{{0xFF, 0x80}}}},
+                     {0x00, 0xF0, 0x03, 0xFF, 0x80, 0xF7}},
+                    {"meta type 127",
+                     {{0, Meta(MetaEventType{0x7F}, {0x80})}},
+                     {0x00, 0xFF, 0x7F, 0x01, 0x80}},
+                    {"tempo",
+                     {{0, Meta(MetaEventType::SetTempo, {0x07, 0xA1, 0x20})}},
+                     {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}},
+                    {"tempo after a long delta",
+                     {{0x0FFFFFFF, Meta(MetaEventType::SetTempo, {0xFF, 0x00, 0x80})}},
+                     {0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0x51, 0x03, 0xFF, 0x00, 0x80}},
+                    {"key signature",
+                     {{3, Meta(MetaEventType::KeySignature, {0xF9, 0x01})}},
+                     {0x03, 0xFF, 0x59, 0x02, 0xF9, 0x01}},
+                    {"end of track",
+                     {{0, Meta(MetaEventType::EndOfTrack)}},
+                     {0x00, 0xFF, 0x2F, 0x00}},
+                    {"tempo of two bytes",
+                     {{0, Meta(MetaEventType::SetTempo, {0x07, 0xA1})}},
+                     {0x00, 0xFF, 0x51, 0x02, 0x07, 0xA1}},
+                    {"time signature",
+                     {{0, Meta(MetaEventType::TimeSignature, {4, 2, 24, 8})}},
+                     {0x00, 0xFF, 0x58, 0x04, 4, 2, 24, 8}},
+                    // A key from a name past 11 is pooled and still written.
+                    {"key 52 from name 12",
+                     {{0, NoteOnEvent{0, NoteNumber(12, 4), 64}},
+                      {0, NoteOffEvent{1, NoteNumber(12, 4), 0}}},
+                     {0x00, 0x90, 60, 64, 0x00, 0x81, 60, 0}},
+                    {"meta with a two-byte length",
+                     {{0, Meta(MetaEventType{0x01}, longData)}},
+                     [&] {
+                         Bytes b{0x00};
+                         b.insert(b.end(), longMeta.begin(), longMeta.end());
+                         return b;
+                     }()},
+                };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(TrackData(WriteMIDI(FileOf({TrackOf(c.Events)}))), c.Expected);
@@ -193,6 +232,7 @@ TEST(MIDIWriterTest, RejectsValuesThatDoNotFit) {
         {"pitch bend 16384", {0, PitchBendEvent{0, 16384}}, OutOfRange},
         {"pitch bend -1", {0, PitchBendEvent{0, -1}}, OutOfRange},
         {"meta type 0x80", {0, Meta(MetaEventType{0x80})}, OutOfRange},
+        {"meta type 0xFF with data", {0, Meta(MetaEventType{0xFF}, {1, 2})}, OutOfRange},
         {"delta 0x10000000", {0x10000000, ProgramChangeEvent{0, 0}}, TooLarge},
         {"negative delta", {-1, ProgramChangeEvent{0, 0}}, TooLarge},
         // The delta is written before the event, so its error comes first.
@@ -255,7 +295,7 @@ TEST(MIDIWriterTest, LongTrackOfMixedEventsIsWrittenEventByEvent) {
             return static_cast<std::uint8_t>(base | channel);
         };
         const auto time = static_cast<std::int32_t>(delta);
-        switch (next(10)) {
+        switch (next(12)) {
         case 0:
             track.Append(time, NoteOffEvent{channel, NoteNumber(a % 12, a / 12), b});
             expected.insert(expected.end(), {status(0x80), std::uint8_t(a), std::uint8_t(b)});
@@ -293,6 +333,19 @@ TEST(MIDIWriterTest, LongTrackOfMixedEventsIsWrittenEventByEvent) {
             expected.insert(expected.end(), length.begin(), length.end());
             expected.insert(expected.end(), data.begin(), data.end());
             expected.push_back(0xF7);
+            break;
+        }
+        case 9:
+            track.Append(time, Meta(MetaEventType::SetTempo,
+                                    {std::uint8_t(a), std::uint8_t(b), std::uint8_t(a + b)}));
+            expected.insert(expected.end(), {0xFF, 0x51, 0x03, std::uint8_t(a), std::uint8_t(b),
+                                             std::uint8_t(a + b)});
+            break;
+        case 10: {
+            const Bytes data(next(3), static_cast<std::uint8_t>(a + 128));
+            track.Append(time, Meta(static_cast<MetaEventType>(b), data));
+            expected.insert(expected.end(), {0xFF, std::uint8_t(b), std::uint8_t(data.size())});
+            expected.insert(expected.end(), data.begin(), data.end());
             break;
         }
         default: {
