@@ -160,9 +160,10 @@ AST::ParallelNoteSequences ReadGroup(Parser::PlainNote& text) {
 // The sequence with every run of plain notes kept as text replaced by the groups it reads to;
 // on the heap.
 AST::NoteSequence Expand(const AST::NoteSequence& sequence) {
+    // Declared first, so that it outlives every node it holds, result's included.
+    AST::NodeArena arena;
     AST::NoteSequence result;
     result.Location = sequence.Location;
-    AST::NodeArena arena;
     for (const auto& item : sequence.Notes) {
         const auto* run = std::get_if<AST::PlainNoteRun>(&item);
         if (run == nullptr) {
