@@ -1,4 +1,5 @@
 #include "AttributeArgumentList.h"
+#include "InPlaceWord.h"
 
 #include "AST.h"
 
@@ -7,12 +8,6 @@
 #include <utility>
 
 namespace TONARC::AST {
-
-#if defined(__BYTE_ORDER__) && defined(__ORDER_LITTLE_ENDIAN__)
-// The bytes held in place are read where they lie, above the lowest byte of the word.
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the in-place form needs little endian");
-#endif
-static_assert(sizeof(std::uintptr_t) <= sizeof(std::uint64_t));
 
 // Each argument: a byte of flags, its name, its position, the literal's position unless it is
 // the same, then the value. A position on the line of the position before (a flag says so)

@@ -1,4 +1,5 @@
 #include "AttributeName.h"
+#include "InPlaceWord.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,12 +10,6 @@
 #include <vector>
 
 namespace TONARC::AST {
-
-#if defined(__BYTE_ORDER__) && defined(__ORDER_LITTLE_ENDIAN__)
-// The characters held in place are read where they lie, above the lowest byte of the word.
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the in-place form needs little endian");
-#endif
-static_assert(sizeof(std::uintptr_t) <= sizeof(std::uint64_t));
 
 namespace {
 

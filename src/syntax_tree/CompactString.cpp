@@ -1,15 +1,10 @@
 #include "CompactString.h"
+#include "InPlaceWord.h"
 
 #include <cstring>
 #include <utility>
 
 namespace TONARC::AST {
-
-#if defined(__BYTE_ORDER__) && defined(__ORDER_LITTLE_ENDIAN__)
-// The characters held in place are read where they lie, above the lowest byte of the word.
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the in-place form needs little endian");
-#endif
-static_assert(sizeof(std::uintptr_t) <= sizeof(std::uint64_t));
 
 namespace {
 
