@@ -206,6 +206,12 @@ inline void StoreNode(ParserState& state, AST::NoteSequenceBlock& block,
     if (state.Records != nullptr && statement.Attributes.empty() && statement.NoteSequence &&
         statement.NoteSequence->Notes.size() == 1) {
         run = std::get_if<AST::PlainNoteRun>(&statement.NoteSequence->Notes[0]);
+        // The small form gives its groups back from its records: a run with groups that hold
+        // none keeps its sequence.
+        if (run != nullptr &&
+            AST::RecordedGroups(*state.Records, run->First, run->Count) != run->Groups) {
+            run = nullptr;
+        }
     }
     if (state.PhraseCut) {
         // Records no one reads again are dropped where they are the last.

@@ -351,6 +351,9 @@ struct Phrase {
 
 /// The run of a small statement, as the statement's sequence holds it.
 PlainNoteRun RunOf(const PlainNoteStatement& statement, const PhraseText& text);
+/// The groups that records first to first + count hold. Groups that make nothing (a repeat
+/// made no times) are read but hold no record, so a run can hold more groups than this.
+std::uint32_t RecordedGroups(const NoteRecords& records, std::uint32_t first, std::uint32_t count);
 
 struct Module {
     Module() = default;

@@ -10,15 +10,20 @@ PlainNoteRun RunOf(const PlainNoteStatement& statement, const PhraseText& text) 
     run.Records = text.Records;
     run.First = statement.First;
     run.Count = statement.Count;
-    // A group starts with every record that is not joined to the one before it.
-    const NoteRecords& records = *text.Records;
-    const std::size_t end = std::size_t{statement.First} + statement.Count;
-    for (std::size_t i = statement.First; i < end; i = NextRecord(records, i)) {
+    run.Groups = RecordedGroups(*text.Records, statement.First, statement.Count);
+    return run;
+}
+
+// A group starts with every record that is not joined to the one before it.
+std::uint32_t RecordedGroups(const NoteRecords& records, std::uint32_t first, std::uint32_t count) {
+    std::uint32_t groups = 0;
+    const std::size_t end = std::size_t{first} + count;
+    for (std::size_t i = first; i < end; i = NextRecord(records, i)) {
         if ((records[i].Flags & NoteRecord::Joined) == 0) {
-            ++run.Groups;
+            ++groups;
         }
     }
-    return run;
+    return groups;
 }
 
 } // namespace TONARC::AST

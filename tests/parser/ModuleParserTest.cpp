@@ -450,6 +450,8 @@ TEST(ModuleParserTest, PhraseSinkGetsTheTreesTheModuleKeeps) {
         mixed += ");\n";
     }
     mixed += "[a] { B; { (C) (D E F); } {} }\n  {\n}\n}\nphrase Empty { }\nphrase One { C; }\n";
+    // Groups that make nothing hold no record, before, between and after the others.
+    mixed += "phrase Nothing { 0 * D; C 0 * D E; 0 * (3 * (D)) F 0 * G; }\n";
     for (const std::string& source : {mixed, ReadFixture("song-200.txt"), ReadFixture("waltz.txt"),
                                       ReadFixture("song-200-comments.txt")}) {
         ModuleParser whole("a.txt", source, {});
