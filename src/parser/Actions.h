@@ -206,10 +206,9 @@ inline void StoreNode(ParserState& state, AST::NoteSequenceBlock& block,
     if (state.Records != nullptr && statement.Attributes.empty() && statement.NoteSequence &&
         statement.NoteSequence->Notes.size() == 1) {
         run = std::get_if<AST::PlainNoteRun>(&statement.NoteSequence->Notes[0]);
-        // The small form gives its groups back from its records: a run with groups that hold
-        // none keeps its sequence.
-        if (run != nullptr &&
-            AST::RecordedGroups(*state.Records, run->First, run->Count) != run->Groups) {
+        // The small form gives its groups back from its records: a run where something made
+        // nothing, and may have been a whole group, keeps its sequence.
+        if (run != nullptr && run->Dropped) {
             run = nullptr;
         }
     }
@@ -401,6 +400,7 @@ bool KeepGroupsAsText(Input& in, ParserState& state, AST::NoteSequence& node) {
     run.End = in.end();
     run.Location = {at.line, at.column - 1};
     run.Groups = groups;
+    run.Dropped = reader.DroppedAny();
     run.Records = &records;
     run.First = static_cast<std::uint32_t>(first);
     run.Count = static_cast<std::uint32_t>(records.size() - first);

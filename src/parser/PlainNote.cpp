@@ -403,6 +403,7 @@ PlainNote::StartRecord(const Recording& recording, const char* at, std::uint64_t
 void PlainNote::EndRecord(const Recording& recording, std::size_t index, std::uint64_t line,
                           bool makesNothing) {
     if (makesNothing) {
+        Dropped = true;
         recording.Records->Truncate(index);
         *recording.LastLine = line;
         return;

@@ -87,6 +87,8 @@ class PlainNote {
     const char* Current() const { return Cursor; }
     std::uint64_t CurrentLine() const { return Line; }
     std::uint64_t CurrentColumn() const { return static_cast<std::uint64_t>(Cursor - LineStart); }
+    /// Whether a repeat read since the start made nothing and so left no record.
+    bool DroppedAny() const { return Dropped; }
 
   private:
     AST::SourceLocation Here() const {
@@ -146,6 +148,7 @@ class PlainNote {
     bool RecordRepeat(const Recording& recording, unsigned depth, bool each);
 
     const char* Cursor;
+    bool Dropped = false;
     const char* End;
     std::uint64_t Line;
     const char* LineStart;

@@ -253,6 +253,8 @@ struct PlainNoteRun {
     /// The line and the column (both from 0) of Begin.
     SourceLocation Location;
     std::uint32_t Groups = 0;
+    /// Whether some of the groups, or something in them, made nothing and has no record.
+    bool Dropped = false;
     /// The groups as the parser read them, where it kept them: records First to First + Count
     /// of Records, in the order of the text.
     const NoteRecords* Records = nullptr;
@@ -349,10 +351,11 @@ struct Phrase {
     SourceLocation End;
 };
 
-/// The run of a small statement, as the statement's sequence holds it.
+/// The run of a small statement, as the statement's sequence holds it, but for its count of
+/// groups, which the converter does not read: RecordedGroups gives it.
 PlainNoteRun RunOf(const PlainNoteStatement& statement, const PhraseText& text);
 /// The groups that records first to first + count hold. Groups that make nothing (a repeat
-/// made no times) are read but hold no record, so a run can hold more groups than this.
+/// made no times) are read but hold no record, so a run that dropped any can hold more.
 std::uint32_t RecordedGroups(const NoteRecords& records, std::uint32_t first, std::uint32_t count);
 
 struct Module {

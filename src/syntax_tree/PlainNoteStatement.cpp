@@ -10,7 +10,6 @@ PlainNoteRun RunOf(const PlainNoteStatement& statement, const PhraseText& text) 
     run.Records = text.Records;
     run.First = statement.First;
     run.Count = statement.Count;
-    run.Groups = RecordedGroups(*text.Records, statement.First, statement.Count);
     return run;
 }
 

@@ -225,7 +225,9 @@ const AST::PhraseText* ShownText = nullptr;
 AST::NoteSequenceStatement Whole(const AST::PlainNoteStatement& small) {
     AST::NoteSequence sequence;
     sequence.Location = small.Location;
-    sequence.Notes.push_back(AST::RunOf(small, *ShownText));
+    AST::PlainNoteRun run = AST::RunOf(small, *ShownText);
+    run.Groups = AST::RecordedGroups(*ShownText->Records, small.First, small.Count);
+    sequence.Notes.push_back(run);
     AST::NoteSequenceStatement statement;
     statement.NoteSequence = std::move(sequence);
     statement.Location = small.StatementLocation;
