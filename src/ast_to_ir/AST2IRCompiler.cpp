@@ -1,6 +1,5 @@
 #include "AST2IRCompiler.h"
 
-#include "Composition2IR.h"
 #include "Phrase2IR.h"
 
 #include <type_traits>
@@ -79,52 +78,58 @@ bool AST2IRCompiler::Finish(const AST::Module& module) { return FinishFrom(modul
 
 bool AST2IRCompiler::Finish(AST::Module&& module) { return FinishFrom(module); }
 
+namespace {
+
+// A part of a tree that is given up, moved from, or of one that is kept, copied.
+template <typename T> std::decay_t<T> Taken(T& part) {
+    if constexpr (std::is_const_v<T>) {
+        return part;
+    } else {
+        return std::move(part);
+    }
+}
+
+// Hands the compositions of a whole tree to the sink as the parser hands them over while it
+// reads them, so that one converter serves both.
+template <typename Source> void HandOver(Source& source, AST::ICompositionSink& sink) {
+    for (auto& composition : source.Compositions) {
+        sink.BeginComposition(composition);
+        for (auto& statement : composition.Statements) {
+            if (auto* command = std::get_if<0>(&statement)) {
+                sink.AddCommand(Taken(*command));
+                continue;
+            }
+            auto& list = std::get<1>(statement);
+            sink.BeginTrackList(list);
+            for (auto& track : list.Tracks) {
+                sink.BeginTrack(track);
+                for (auto& item : track.Items) {
+                    sink.AddTrackItem(Taken(item));
+                }
+                sink.EndTrack();
+            }
+            sink.EndTrackList();
+        }
+        sink.EndComposition(composition);
+    }
+}
+
+} // namespace
+
 template <typename Source> bool AST2IRCompiler::FinishFrom(Source& module) {
-    if (Streaming) {
-        Streaming = false;
-        if (auto failure = Stream.Finish()) {
-            AddMessage(*failure);
-            Building.reset();
-        }
-        if (Building) {
-            Result = std::move(Building);
-        }
-    } else if (Building && CompileCompositions(module, *Building)) {
+    if (!Streaming) {
+        HandOver(module, Stream);
+    }
+    Streaming = false;
+    if (auto failure = Stream.Finish()) {
+        AddMessage(*failure);
+        Building.reset();
+    }
+    if (Building) {
         Result = std::move(Building);
     }
     Building.reset();
     return !HasErrors();
-}
-
-template <typename Source>
-bool AST2IRCompiler::CompileCompositions(Source& source, IR::Module& module) {
-    for (auto& composition : source.Compositions) {
-        MessageID clash = MessageID::DuplicateCompositionName;
-        bool clashes = module.CompositionNameMap.count(composition.Name) != 0;
-        if (!clashes && module.BlockNameMap.count(composition.Name) != 0) {
-            clash = MessageID::DuplicateCompositionOrPhraseName;
-            clashes = true;
-        }
-        if (clashes) {
-            AddMessage(
-                {MessageKind::Error, clash, module.Name, composition.Location, {composition.Name}});
-            return false;
-        }
-        const IR::Index index = module.Compositions.size();
-        module.CompositionNameMap.Add(composition.Name, index);
-        module.Compositions.emplace_back();
-        Composition2IR converter(Forwarder(), module);
-        bool compiled = false;
-        if constexpr (std::is_const_v<Source>) {
-            compiled = converter.Compile(composition, index);
-        } else {
-            compiled = converter.Compile(std::move(composition), index);
-        }
-        if (!compiled) {
-            return false;
-        }
-    }
-    return true;
 }
 
 } // namespace TONARC::AST2IR

@@ -41,7 +41,6 @@ class AST2IRCompiler : public Compiler::CompilerBase {
 
   private:
     template <typename Source> bool FinishFrom(Source& module);
-    template <typename Source> bool CompileCompositions(Source& source, IR::Module& module);
     Message::MessageCallback Forwarder();
 
     std::optional<IR::Module> Result;
