@@ -96,7 +96,11 @@ template <typename Source> void HandOver(Source& source, AST::ICompositionSink& 
         sink.BeginComposition(composition);
         for (auto& statement : composition.Statements) {
             if (auto* command = std::get_if<0>(&statement)) {
-                sink.AddCommand(Taken(*command));
+                sink.BeginCommand(*command);
+                for (auto& argument : command->Arguments) {
+                    sink.AddCommandArgument(Taken(argument));
+                }
+                sink.EndCommand();
                 continue;
             }
             auto& list = std::get<1>(statement);

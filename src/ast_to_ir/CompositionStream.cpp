@@ -53,9 +53,15 @@ void CompositionStream::BeginComposition(const AST::Composition& composition) {
     module.Compositions.emplace_back().Attributes = composition.Attributes;
 }
 
-void CompositionStream::AddCommand(AST::Command&& command) {
+void CompositionStream::BeginCommand(const AST::Command& command) {
     if (Converting()) {
-        IR::AddCommand(*Target, Target->Compositions.back(), command);
+        IR::BeginCommand(*Target, Target->Compositions.back(), command.Name, command.Location);
+    }
+}
+
+void CompositionStream::AddCommandArgument(AST::Literal&& argument) {
+    if (Converting()) {
+        IR::AddCommandArgument(*Target, Target->Compositions.back(), argument);
     }
 }
 
@@ -80,9 +86,7 @@ void CompositionStream::BeginTrack(const AST::TrackBlock& track) {
         return;
     }
     IR::TrackList& list = module.Compositions.back().TrackLists.back();
-    IR::Track& added = list.Tracks.emplace_back();
-    added.Number = track.TrackNumber;
-    list.SetAttributes(added, track.Attributes);
+    list.SetAttributes(module.AddTrack(list, track.TrackNumber), track.Attributes);
 }
 
 void CompositionStream::AddTrackItem(AST::TrackItem&& item) {
@@ -104,12 +108,11 @@ void CompositionStream::AddTrackItem(AST::TrackItem&& item) {
         block = Waiting | entry->second.Index;
     }
     IR::TrackList& list = module.Compositions.back().TrackLists.back();
-    IR::Track& track = list.Tracks.back();
+    IR::Track& track = module.Tracks.back();
     if (!item.Attributes.empty()) {
-        list.SetAttributes(track, static_cast<std::uint32_t>(track.Items.size()),
-                           std::move(item.Attributes));
+        list.SetAttributes(track, track.ItemCount, std::move(item.Attributes));
     }
-    track.Items.push_back(IR::TrackItem{block});
+    module.AddItem(track, block);
 }
 
 void CompositionStream::Reset() {
@@ -136,7 +139,7 @@ std::optional<Message::MessageItem> CompositionStream::Finish() {
     };
     // Names clash rarely: the position of a clash is looked up only then.
     for (const auto& entry : module.CompositionNameMap.GetEntries()) {
-        const std::string_view name = entry.Name;
+        const std::string_view name = entry.Name();
         if (module.BlockNameMap.count(name) != 0) {
             const NameToCheck& check = NamesToCheck[entry.Value];
             consider(check.Ordinal, [&]() -> Message::MessageItem {
@@ -171,15 +174,9 @@ std::optional<Message::MessageItem> CompositionStream::Finish() {
         for (const std::string* name : UnresolvedByIndex) {
             blocks.push_back(static_cast<std::uint32_t>(module.BlockNameMap.at(*name)));
         }
-        for (auto& composition : module.Compositions) {
-            for (auto& list : composition.TrackLists) {
-                for (auto& track : list.Tracks) {
-                    for (auto& item : track.Items) {
-                        if ((item.BlockID & Waiting) != 0) {
-                            item.BlockID = blocks[item.BlockID & ~Waiting];
-                        }
-                    }
-                }
+        for (auto& item : module.TrackItems) {
+            if ((item.BlockID & Waiting) != 0) {
+                item.BlockID = blocks[item.BlockID & ~Waiting];
             }
         }
     }

@@ -25,7 +25,9 @@ class CompositionStream : public AST::ICompositionSink {
     explicit CompositionStream(std::optional<IR::Module>& target);
 
     void BeginComposition(const AST::Composition& composition) override;
-    void AddCommand(AST::Command&& command) override;
+    void BeginCommand(const AST::Command& command) override;
+    void AddCommandArgument(AST::Literal&& argument) override;
+    void EndCommand() override {}
     void BeginTrackList(const AST::TrackListBlock& list) override;
     void BeginTrack(const AST::TrackBlock& track) override;
     void AddTrackItem(AST::TrackItem&& item) override;

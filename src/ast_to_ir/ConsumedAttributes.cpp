@@ -30,10 +30,9 @@ void RemoveConsumedAttributes(Module& module) {
     for (auto& composition : module.Compositions) {
         composition.Attributes.clear();
         for (auto& list : composition.TrackLists) {
-            list.Attributes.clear();
-            list.ClearTrackAttributes();
-            for (auto& track : list.Tracks) {
-                for (auto& item : track.Items) {
+            list.ClearAttributes(module.TracksOf(list));
+            for (auto& track : module.TracksOf(list)) {
+                for (auto& item : module.ItemsOf(track)) {
                     ClearBlock(module, item.BlockID, cleared);
                 }
             }

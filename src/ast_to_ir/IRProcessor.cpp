@@ -31,15 +31,15 @@ IRProcessor::IRProcessor(IR::Module module, Message::MessageCallback callback)
     : IRProcessor(std::move(module), std::move(callback), {}) {}
 
 IRProcessor::IRProcessor(IR::Module module, Message::MessageCallback callback,
-                         AttributeProcessorMap processors, std::uint64_t maxEvents)
+                         AttributeProcessorMap processors, std::uint64_t maxEvents,
+                         std::uint64_t uncopied)
     : CompilerBase(std::move(callback)), Module(std::move(module)),
-      AttributeProcessors(std::move(processors)), MaxEvents(maxEvents) {}
+      AttributeProcessors(std::move(processors)), MaxEvents(maxEvents), Uncopied(uncopied) {}
 
 bool IRProcessor::Process() {
     return RunGuarded(
         [&] {
-            EventCount = 0;
-            std::size_t items = 0;
+            EventCount = Uncopied;
             for (const auto& block : Module.Blocks) {
                 EventCount += block.Events.size();
             }
@@ -48,17 +48,16 @@ bool IRProcessor::Process() {
             Shared.assign(Module.Blocks.size(), false);
             for (const auto& composition : Module.Compositions) {
                 for (const auto& list : composition.TrackLists) {
-                    for (const auto& track : list.Tracks) {
+                    for (const auto& track : Module.TracksOf(list)) {
                         // Exactly the items that find a processor around them when they
                         // are walked.
                         const bool enclosed = !composition.Attributes.empty() ||
-                                              !list.Attributes.empty() ||
+                                              !list.Attributes().empty() ||
                                               !list.AttributesOf(track).empty();
                         std::uint32_t position = 0;
-                        for (const auto& item : track.Items) {
+                        for (const auto& item : Module.ItemsOf(track)) {
                             if (IsProcessed(enclosed || !list.AttributesOf(track, position).empty(),
                                             item.BlockID)) {
-                                ++items;
                                 ++UsesLeft.at(item.BlockID);
                             } else {
                                 Shared.at(item.BlockID) = true;
@@ -68,13 +67,6 @@ bool IRProcessor::Process() {
                     }
                 }
             }
-            // Every use of a block but its last takes a copy, and the last too where items
-            // that leave it as it is play it.
-            std::size_t copies = items;
-            for (std::size_t block = 0; block < UsesLeft.size(); ++block) {
-                copies -= UsesLeft[block] != 0 && !Shared[block] ? 1 : 0;
-            }
-            Module.Blocks.reserve(Module.Blocks.size() + copies);
             for (auto& composition : Module.Compositions) {
                 ProcessComposition(composition);
             }
@@ -97,11 +89,11 @@ void IRProcessor::ProcessComposition(Composition& composition) {
 }
 
 void IRProcessor::ProcessTrackList(TrackList& list) {
-    ScopedAttributes listScope(*this, list.Attributes);
-    for (auto& track : list.Tracks) {
+    ScopedAttributes listScope(*this, list.Attributes());
+    for (auto& track : Module.TracksOf(list)) {
         ScopedAttributes trackScope(*this, list.AttributesOf(track));
         std::uint32_t position = 0;
-        for (auto& item : track.Items) {
+        for (auto& item : Module.ItemsOf(track)) {
             ScopedAttributes itemScope(*this, list.AttributesOf(track, position++), true);
             // The limit counts the elements of every item, also of one that plays the block
             // in place or leaves it as it is.
@@ -169,8 +161,9 @@ void IRProcessor::ReserveElements(std::uint64_t count) {
 // An item played several times plays a block that refers to its processed block that many
 // times; each reference starts where the one before ended. Two repeats on one item multiply.
 void IRProcessor::RepeatItem(TrackItem& item) {
-    for (const auto& run : ProcessorStack.back()) {
-        const std::uint32_t count = run.Processor->GetRepeatCount();
+    const Level& level = ProcessorStack.back();
+    for (const auto& run : level.Runs) {
+        const std::uint32_t count = level.Processors[run.Processor]->GetRepeatCount();
         if (count == 1) {
             continue;
         }
@@ -212,9 +205,10 @@ void IRProcessor::ProcessBlock(Index index) {
         }
         auto& event = std::get<0>(element);
         for (auto level = ProcessorStack.rbegin(); level != ProcessorStack.rend(); ++level) {
-            for (const auto& run : *level) {
+            for (const auto& run : level->Runs) {
+                IAttributeProcessor& processor = *level->Processors[run.Processor];
                 for (std::uint64_t k = 0; k < run.Count; ++k) {
-                    run.Processor->Process(event);
+                    processor.Process(event);
                 }
             }
         }
@@ -223,9 +217,17 @@ void IRProcessor::ProcessBlock(Index index) {
 }
 
 // Each attribute is checked in its turn, so its messages come in the list's order; one that
-// does what the one before it does only counts once more.
+// does what the one before it does only counts once more, and one that does what an earlier
+// one does plays that one's processor.
 void IRProcessor::PushAttributes(const AST::AttributeList& attributes, bool onTrackItem) {
+    // Nearly every block has none.
+    if (attributes.empty()) {
+        ProcessorStack.emplace_back();
+        return;
+    }
     Level level;
+    // The first processor of each key.
+    std::unordered_map<std::uint64_t, std::uint32_t> known;
     std::uint64_t count = 0;
     for (const auto& attribute : attributes) {
         const auto found = AttributeProcessors.find(std::string(attribute.Name));
@@ -245,18 +247,31 @@ void IRProcessor::PushAttributes(const AST::AttributeList& attributes, bool onTr
         }
         std::unique_ptr<IAttributeProcessor> processor = found->second->CreateProcessor(attribute);
         ++count;
-        if (!level.empty() && level.back().Processor->SameAs(*processor)) {
-            ++level.back().Count;
+        if (!level.Runs.empty() &&
+            level.Processors[level.Runs.back().Processor]->SameAs(*processor)) {
+            ++level.Runs.back().Count;
             continue;
         }
-        level.push_back({std::move(processor), 1});
+        const std::uint64_t key = processor->Key();
+        const auto same = key != 0 ? known.find(key) : known.end();
+        std::uint32_t number = 0;
+        if (same != known.end() && level.Processors[same->second]->SameAs(*processor)) {
+            number = same->second;
+        } else {
+            number = static_cast<std::uint32_t>(level.Processors.size());
+            level.Processors.push_back(std::move(processor));
+            if (key != 0 && same == known.end()) {
+                known.emplace(key, number);
+            }
+        }
+        level.Runs.push_back({number, 1});
     }
     ActiveProcessors += count;
     ProcessorStack.push_back(std::move(level));
 }
 
 void IRProcessor::PopAttributes() {
-    for (const auto& run : ProcessorStack.back()) {
+    for (const auto& run : ProcessorStack.back().Runs) {
         ActiveProcessors -= run.Count;
     }
     ProcessorStack.pop_back();

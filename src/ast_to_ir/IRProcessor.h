@@ -25,9 +25,11 @@ class IRProcessor : public Compiler::CompilerBase {
     /// No attribute is known, so the first attribute the walk meets is refused.
     IRProcessor(IR::Module module, Message::MessageCallback callback);
     /// With a registry of known attributes, and the most block elements that the module may
-    /// hold with the copies.
+    /// hold with the copies; the module counts as holding the given number of elements more
+    /// than it does, of the private copies not made.
     IRProcessor(IR::Module module, Message::MessageCallback callback,
-                AttributeProcessorMap processors, std::uint64_t maxEvents = IR::MaxEvents);
+                AttributeProcessorMap processors, std::uint64_t maxEvents = IR::MaxEvents,
+                std::uint64_t uncopied = 0);
 
     /// Walks every composition; true without errors.
     bool Process();
@@ -36,12 +38,18 @@ class IRProcessor : public Compiler::CompilerBase {
     IR::Module& GetIR() { return Module; }
 
   private:
-    /// A processor and how many attributes in a row of one list it stands for.
+    /// The number of a processor of its level, and how many attributes in a row of one list it
+    /// stands for (a list holds fewer than 2^32).
     struct Run {
-        std::unique_ptr<IAttributeProcessor> Processor;
-        std::uint64_t Count = 0;
+        std::uint32_t Processor = 0;
+        std::uint32_t Count = 0;
     };
-    using Level = std::vector<Run>;
+    /// The processors of one list, each kept once however often the list names it, and their
+    /// runs in the list's order.
+    struct Level {
+        std::vector<std::unique_ptr<IAttributeProcessor>> Processors;
+        std::vector<Run> Runs;
+    };
 
     class ScopedAttributes;
 
@@ -60,9 +68,11 @@ class IRProcessor : public Compiler::CompilerBase {
     std::deque<Level> ProcessorStack;
     std::uint64_t ActiveProcessors = 0;
     std::uint64_t MaxEvents;
+    std::uint64_t Uncopied;
     std::uint64_t EventCount = 0;
-    // How many track items still play each block of the input module.
-    std::vector<std::uint64_t> UsesLeft;
+    // How many track items still play each block of the input module: fewer than 2^32, as
+    // each is written in the source.
+    std::vector<std::uint32_t> UsesLeft;
     // Whether each block of the input module carries attributes itself or in a block it plays.
     static constexpr signed char Unknown = -1;
     static constexpr signed char No = 0;

@@ -15,6 +15,7 @@ class MuteProcessor : public IAttributeProcessor {
     bool SameAs(const IAttributeProcessor& other) const override {
         return dynamic_cast<const MuteProcessor*>(&other) != nullptr;
     }
+    std::uint64_t Key() const override { return 1; }
 };
 
 } // namespace

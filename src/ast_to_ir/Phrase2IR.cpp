@@ -145,31 +145,6 @@ std::uint64_t EstimateBlockEvents(const BlockElements& block) {
     return count;
 }
 
-// Each nested block and each statement with attributes becomes a block of its own, converted
-// once: nothing repeats a statement.
-std::uint64_t CountBlocks(const BlockElements& block) {
-    std::uint64_t count = 0;
-    block.ForEach([&count](const AST::NoteSequenceBlockElement& element) {
-        switch (element.index()) {
-        case 0:
-            count += std::get<0>(element).Attributes.empty() ? 0 : 1;
-            break;
-        case 1:
-            count += 1 + CountBlocks(std::get<1>(element)->Block);
-            break;
-        case 3:
-            count += 1;
-            break;
-        case 4:
-            count += 1 + CountBlocks(std::get<4>(element)->Element);
-            break;
-        default:
-            break;
-        }
-    });
-    return count;
-}
-
 bool MakesNothing(const AST::NodeVector<AST::NoteSequence>& sequences);
 
 // True for an item that, converted, makes no element, takes no time, changes no state and
@@ -356,12 +331,6 @@ Phrase2IR::Phrase2IR(Message::MessageCallback callback, IR::Module& module,
 bool Phrase2IR::Compile(const AST::Phrase& phrase, IR::Index root) {
     return RunGuarded(
         [&] {
-            // Room for all of the phrase's blocks at once: a phrase of a million blocks would
-            // otherwise hold up to three times their room while the list doubles.
-            const std::size_t needed = Module.Blocks.size() + CountBlocks(phrase.Block.Block);
-            if (needed > Module.Blocks.capacity()) {
-                Module.Blocks.reserve(std::max(needed, 2 * Module.Blocks.capacity()));
-            }
             Text = phrase.Text;
             ScopedAttributes scope(*this, phrase.Block.Attributes);
             CompileBlock(phrase.Block.Block, root, phrase.Block.Location);
@@ -402,10 +371,15 @@ void Phrase2IR::CompileBlock(const BlockElements& block, IR::Index index, Source
                                   CompilePlainStatement(statement, events);
                               },
                               [&](const AST::EmptyBlock& empty) {
-                                  CompileNestedBlock({}, BlockElements(), empty.Location, events);
+                                  CompileNestedBlock(empty.Attributes, BlockElements(),
+                                                     empty.Location, events);
                               },
                               [&](const AST::Box<AST::BlockOfOne>& nested) {
-                                  CompileNestedBlock({}, nested->Element, nested->Location, events);
+                                  CompileNestedBlock(nested->Attributes, nested->Element,
+                                                     nested->Location, events);
+                              },
+                              [&](const AST::AttributedNoteStatement& statement) {
+                                  CompileAttributedStatement(statement, events);
                               }},
                    element);
     });
@@ -414,7 +388,28 @@ void Phrase2IR::CompileBlock(const BlockElements& block, IR::Index index, Source
     --Pending;
     ReserveEvents(1, location);
     events.PushRest(CurrentTime, 0);
+    events.KeepIn(*Module.ListMemory);
     Module.Blocks[index].Events = std::move(events);
+}
+
+// A statement with attributes is a block of its own, referenced where the statement is.
+template <typename Notes>
+void Phrase2IR::CompileStatementBlock(const AST::AttributeList& attributes, SourceLocation location,
+                                      std::uint64_t estimate, Notes&& notes, Elements& out) {
+    CurrentTime = 0;
+    const IR::Index index = AllocBlock();
+    ScopedAttributes scope(*this, attributes);
+    Module.Blocks[index].Attributes = AttributeStack.back();
+    Elements events;
+    events.reserve(std::min(estimate, MaxEvents - EventCount));
+    ++Pending;
+    notes(events);
+    --Pending;
+    events.KeepIn(*Module.ListMemory);
+    Module.Blocks[index].Events = std::move(events);
+    CurrentTime = 0;
+    ReserveEvents(1, location);
+    out.push_back(IR::BlockReference{index});
 }
 
 void Phrase2IR::CompileStatement(const AST::NoteSequenceStatement& statement, Elements& out) {
@@ -428,21 +423,25 @@ void Phrase2IR::CompileStatement(const AST::NoteSequenceStatement& statement, El
         CompileSequence(*statement.NoteSequence, out);
         return;
     }
-    CurrentTime = 0;
-    const IR::Index index = AllocBlock();
-    ScopedAttributes scope(*this, statement.Attributes);
-    Module.Blocks[index].Attributes = AttributeStack.back();
-    Elements events;
-    if (statement.NoteSequence) {
-        events.reserve(std::min(EstimateEvents(*statement.NoteSequence), MaxEvents - EventCount));
-        ++Pending;
-        CompileSequence(*statement.NoteSequence, events);
-        --Pending;
+    if (!statement.NoteSequence) {
+        CompileStatementBlock(
+            statement.Attributes, statement.Location, 0, [](Elements&) {}, out);
+        return;
     }
-    Module.Blocks[index].Events = std::move(events);
-    CurrentTime = 0;
-    ReserveEvents(1, statement.Location);
-    out.push_back(IR::BlockReference{index});
+    CompileStatementBlock(
+        statement.Attributes, statement.Location, EstimateEvents(*statement.NoteSequence),
+        [&](Elements& events) { CompileSequence(*statement.NoteSequence, events); }, out);
+}
+
+// As the statement with attributes whose sequence is the run.
+void Phrase2IR::CompileAttributedStatement(const AST::AttributedNoteStatement& statement,
+                                           Elements& out) {
+    DefaultDuration = StatementDuration;
+    CurrentOctave = StatementOctave;
+    const AST::PlainNoteRun run = AST::RunOf(statement, Text);
+    CompileStatementBlock(
+        statement.Attributes, statement.StatementLocation, run.Count,
+        [&](Elements& events) { CompileRun(run, 1, events); }, out);
 }
 
 // As a statement without attributes whose sequence is the run.

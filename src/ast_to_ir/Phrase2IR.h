@@ -62,7 +62,12 @@ class Phrase2IR : public Compiler::CompilerBase {
     void CompileBlock(const BlockElements& block, IR::Index index,
                       Message::SourceLocation location);
     void CompileStatement(const AST::NoteSequenceStatement& statement, Elements& out);
+    template <typename Notes>
+    void CompileStatementBlock(const AST::AttributeList& attributes,
+                               Message::SourceLocation location, std::uint64_t estimate,
+                               Notes&& notes, Elements& out);
     void CompilePlainStatement(const AST::PlainNoteStatement& statement, Elements& out);
+    void CompileAttributedStatement(const AST::AttributedNoteStatement& statement, Elements& out);
     void CompileNestedBlock(const AST::AttributeList& attributes, const BlockElements& block,
                             Message::SourceLocation location, Elements& out);
     void CompileSequence(const AST::NoteSequence& sequence, Elements& out);

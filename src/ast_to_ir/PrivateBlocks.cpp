@@ -50,15 +50,7 @@ class BlockCopier {
     }
 
     std::uint32_t DeepCopy(Index index) {
-        const std::uint64_t size = Target.Blocks.at(index).Events.size();
-        if (Elements > MaxEvents || size > MaxEvents - Elements) {
-            throw Exceptions::MessageException({Message::MessageKind::Error,
-                                                Message::MessageID::TooManyEvents,
-                                                Target.Name,
-                                                {0, 0},
-                                                {std::to_string(MaxEvents)}});
-        }
-        Elements += size;
+        Count(Target.Blocks.at(index).Events.size());
         Block copy = Target.Blocks[index];
         for (std::size_t i = copy.Events.SkipNotesAndRests(0); i < copy.Events.size();
              i = copy.Events.SkipNotesAndRests(i + 1)) {
@@ -72,7 +64,35 @@ class BlockCopier {
         return static_cast<std::uint32_t>(Target.Blocks.size() - 1);
     }
 
+    // Counts the elements a deep copy of the block would add, in the order DeepCopy counts
+    // them, without making it.
+    void CountCopy(Index index) {
+        const ElementList& events = Target.Blocks.at(index).Events;
+        Count(events.size());
+        Uncopied += events.size();
+        for (std::size_t i = events.SkipNotesAndRests(0); i < events.size();
+             i = events.SkipNotesAndRests(i + 1)) {
+            const BlockElement element = events[i];
+            if (const auto* reference = std::get_if<BlockReference>(&element)) {
+                CountCopy(reference->BlockID);
+            }
+        }
+    }
+
+    std::uint64_t GetUncopied() const { return Uncopied; }
+
   private:
+    void Count(std::uint64_t size) {
+        if (Elements > MaxEvents || size > MaxEvents - Elements) {
+            throw Exceptions::MessageException({Message::MessageKind::Error,
+                                                Message::MessageID::TooManyEvents,
+                                                Target.Name,
+                                                {0, 0},
+                                                {std::to_string(MaxEvents)}});
+        }
+        Elements += size;
+    }
+
     static constexpr signed char Unknown = -1;
     static constexpr signed char No = 0;
     static constexpr signed char Yes = 1;
@@ -80,33 +100,67 @@ class BlockCopier {
     Module& Target;
     std::uint64_t MaxEvents;
     std::uint64_t Elements = 0;
+    std::uint64_t Uncopied = 0;
     std::vector<signed char> Attributed;
 };
 
-} // namespace
-
-void GivePrivateBlocks(Module& module, std::uint64_t maxEvents) {
-    BlockCopier copier(module, maxEvents);
+// Calls f(item, processed, copied) for every track item in walk order: whether an attribute
+// applies to what the item plays, and whether the item plays nested blocks under one.
+template <typename F> void ForEachItem(Module& module, BlockCopier& copier, F&& f) {
     for (auto& composition : module.Compositions) {
         for (auto& list : composition.TrackLists) {
-            for (auto& track : list.Tracks) {
+            for (auto& track : module.TracksOf(list)) {
                 std::uint32_t position = 0;
-                for (auto& item : track.Items) {
+                for (auto& item : module.ItemsOf(track)) {
                     const bool enclosed = !composition.Attributes.empty() ||
-                                          !list.Attributes.empty() ||
+                                          !list.Attributes().empty() ||
                                           !list.AttributesOf(track).empty() ||
                                           !list.AttributesOf(track, position).empty();
                     ++position;
                     // The IR processor copies an item's own block anyway; only the blocks it
                     // refers to are shared.
-                    if ((enclosed || copier.HasAttributes(item.BlockID)) &&
-                        copier.HasReferences(item.BlockID)) {
-                        item.BlockID = copier.DeepCopy(item.BlockID);
-                    }
+                    const bool processed = enclosed || copier.HasAttributes(item.BlockID);
+                    f(item, processed, processed && copier.HasReferences(item.BlockID));
                 }
             }
         }
     }
+}
+
+} // namespace
+
+// The last item that needs a copy of a block takes the block itself, unless an item that
+// leaves it as it is plays it too: nothing reads the block after that item has changed it.
+// Its copy still counts toward the limit, as it always has.
+std::uint64_t GivePrivateBlocks(Module& module, std::uint64_t maxEvents) {
+    BlockCopier copier(module, maxEvents);
+    // Most songs need no copy at all, and then hold no count per block for them either.
+    bool anyCopied = false;
+    ForEachItem(module, copier,
+                [&anyCopied](const TrackItem&, bool, bool copied) { anyCopied |= copied; });
+    if (!anyCopied) {
+        return 0;
+    }
+    std::vector<std::uint32_t> copiesLeft(module.Blocks.size(), 0);
+    std::vector<bool> playedAsIs(module.Blocks.size(), false);
+    ForEachItem(module, copier, [&](const TrackItem& item, bool processed, bool copied) {
+        if (copied) {
+            ++copiesLeft[item.BlockID];
+        } else if (!processed) {
+            playedAsIs[item.BlockID] = true;
+        }
+    });
+    ForEachItem(module, copier, [&](TrackItem& item, bool, bool copied) {
+        if (!copied) {
+            return;
+        }
+        if (--copiesLeft[item.BlockID] == 0 && !playedAsIs[item.BlockID]) {
+            copier.CountCopy(item.BlockID);
+        } else {
+            item.BlockID = copier.DeepCopy(item.BlockID);
+        }
+    });
+    return copier.GetUncopied();
 }
 
 } // namespace TONARC::IR

@@ -5,15 +5,18 @@
 #include "PrivateBlocks.h"
 #include "StandardAttributes.h"
 #include "diagnostics/Exceptions.h"
+#include "ir/Limits.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
 namespace TONARC::IR {
 
 std::optional<Module> ProcessAttributes(Module module, const Message::MessageCallback& callback) {
+    std::uint64_t uncopied = 0;
     try {
-        GivePrivateBlocks(module);
+        uncopied = GivePrivateBlocks(module);
     } catch (const Exceptions::MessageException& e) {
         if (callback) {
             callback(e.GetItem());
@@ -21,7 +24,8 @@ std::optional<Module> ProcessAttributes(Module module, const Message::MessageCal
         return std::nullopt;
     }
     const std::string sourceName = module.Name;
-    IRProcessor processor(std::move(module), callback, StandardAttributes(sourceName));
+    IRProcessor processor(std::move(module), callback, StandardAttributes(sourceName), MaxEvents,
+                          uncopied);
     if (!processor.Process() || processor.HasErrors()) {
         return std::nullopt;
     }

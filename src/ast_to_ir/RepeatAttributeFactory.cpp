@@ -14,6 +14,7 @@ class RepeatProcessor : public IAttributeProcessor {
         const auto* repeat = dynamic_cast<const RepeatProcessor*>(&other);
         return repeat != nullptr && repeat->Count == Count;
     }
+    std::uint64_t Key() const override { return std::uint64_t{Count} << 3 | 2; }
 
   private:
     std::uint32_t Count;

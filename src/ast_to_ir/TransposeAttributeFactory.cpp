@@ -48,6 +48,11 @@ class TransposeProcessor : public IAttributeProcessor {
         return transpose != nullptr && transpose->Semitones == Semitones &&
                transpose->SourceName == SourceName && transpose->Location == Location;
     }
+    std::uint64_t Key() const override {
+        const std::uint64_t mixed = std::uint64_t{static_cast<std::uint32_t>(Semitones)} ^
+                                    Location.Line << 40 ^ Location.Column << 8;
+        return mixed << 3 | 4;
+    }
 
   private:
     std::int32_t Semitones;

@@ -25,6 +25,9 @@ class VelocityProcessor : public IAttributeProcessor {
         const auto* velocity = dynamic_cast<const VelocityProcessor*>(&other);
         return velocity != nullptr && velocity->Velocity == Velocity;
     }
+    std::uint64_t Key() const override {
+        return std::uint64_t{static_cast<std::uint32_t>(Velocity)} << 3 | 3;
+    }
 
   private:
     std::int32_t Velocity;

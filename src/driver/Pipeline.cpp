@@ -21,7 +21,11 @@ class RangeRecorder : public AST::ICompositionSink {
         : Target(target), Ranges(ranges) {}
 
     void BeginComposition(const AST::Composition& c) override { Target.BeginComposition(c); }
-    void AddCommand(AST::Command&& command) override { Target.AddCommand(std::move(command)); }
+    void BeginCommand(const AST::Command& command) override { Target.BeginCommand(command); }
+    void AddCommandArgument(AST::Literal&& argument) override {
+        Target.AddCommandArgument(std::move(argument));
+    }
+    void EndCommand() override { Target.EndCommand(); }
     void BeginTrackList(const AST::TrackListBlock& list) override { Target.BeginTrackList(list); }
     void BeginTrack(const AST::TrackBlock& track) override { Target.BeginTrack(track); }
     void AddTrackItem(AST::TrackItem&& item) override { Target.AddTrackItem(std::move(item)); }

@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -38,43 +39,52 @@ CommandArgument Compact(Module& module, const AST::Literal& literal) {
 
 } // namespace
 
+void BeginCommand(Module& module, Composition& composition, std::string_view name,
+                  AST::SourceLocation location) {
+    composition.Statements.AddCommand(TextNumber(module, name), location);
+}
+
+void AddCommandArgument(Module& module, Composition& composition, const AST::Literal& argument) {
+    composition.Statements.AddArgument(Compact(module, argument));
+}
+
 void AddCommand(Module& module, Composition& composition, const AST::Command& command) {
-    Statement statement;
-    statement.Name = TextNumber(module, command.Name);
-    statement.ArgumentCount = static_cast<std::uint32_t>(command.Arguments.size());
-    statement.Location = command.Location;
+    BeginCommand(module, composition, command.Name, command.Location);
     for (const auto& literal : command.Arguments) {
-        composition.Arguments.push_back(Compact(module, literal));
+        AddCommandArgument(module, composition, literal);
     }
-    composition.Statements.push_back(statement);
 }
 
 TrackList& AddTrackList(Composition& composition, AST::AttributeList attributes) {
-    composition.Statements.emplace_back();
+    composition.Statements.AddTrackList();
     TrackList& list = composition.TrackLists.emplace_back();
-    list.Attributes = std::move(attributes);
+    list.SetAttributes(std::move(attributes));
     return list;
 }
 
-AST::Command MakeCommand(const Module& module, const Statement& statement,
-                         AST::ChunkList<CommandArgument>::const_iterator& argument) {
+AST::Command MakeCommand(const Module& module, const StatementStream::const_iterator& statement,
+                         std::size_t most) {
     const auto& texts = module.Texts.GetEntries();
     AST::Command command;
-    command.Name = std::string(texts.at(statement.Name).Name);
-    command.Location = statement.Location;
-    command.Arguments.reserve(statement.ArgumentCount);
-    for (std::uint32_t i = 0; i < statement.ArgumentCount; ++i, ++argument) {
+    command.Name = std::string(texts.at(statement->Name).Name());
+    command.Location = statement->Location;
+    const std::size_t held = std::min<std::size_t>(statement->ArgumentCount, most);
+    command.ArgumentsNotHeld = statement->ArgumentCount - held;
+    command.Arguments.reserve(held);
+    StatementStream::ArgumentReader reader = statement.Arguments();
+    for (std::size_t i = 0; i < held; ++i) {
+        const CommandArgument argument = reader.Next();
         AST::Literal& literal = command.Arguments.emplace_back();
-        literal.Location = argument->Location;
-        switch (argument->Kind) {
+        literal.Location = argument.Location;
+        switch (argument.Kind) {
         case CommandArgument::Type::Integer:
-            literal.Value = argument->Value;
+            literal.Value = argument.Value;
             break;
         case CommandArgument::Type::Real:
-            literal.Value = module.Reals.at(static_cast<std::size_t>(argument->Value));
+            literal.Value = module.Reals.at(static_cast<std::size_t>(argument.Value));
             break;
         case CommandArgument::Type::Text:
-            literal.Value = std::string(texts.at(static_cast<std::size_t>(argument->Value)).Name);
+            literal.Value = std::string(texts.at(static_cast<std::size_t>(argument.Value)).Name());
             break;
         }
     }

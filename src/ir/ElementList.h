@@ -2,6 +2,7 @@
 
 #include "PackedVector.h"
 #include "midi/NoteNumber.h"
+#include "syntax_tree/NodeArena.h"
 #include "syntax_tree/OutOfLineVector.h"
 
 #include <cstddef>
@@ -245,6 +246,16 @@ class BasicElementList {
         Packed.emplace_back(time, RestTag, duration);
     }
 
+    /// Moves a list of a few elements held in place, done growing, into the arena, where
+    /// they take no more than their size: most blocks of a large song hold one or two. The
+    /// arena must outlive the list; a list that grows again moves back to the heap.
+    void KeepIn(AST::NodeArena& arena) {
+        if (Packed.capacity() != 0 && !Packed.empty() && Packed.size() <= ArenaElements) {
+            Packed.MoveInto(
+                arena.Allocate(Packed.size() * sizeof(PackedElement), alignof(PackedElement)));
+        }
+    }
+
     /// Replaces the elements by n copies of the value.
     template <typename T> void assign(std::size_t n, const T& value) {
         Packed.clear();
@@ -277,6 +288,7 @@ class BasicElementList {
     static constexpr std::uint32_t OtherTag = 15;
 
     static constexpr bool Located = Detail::HasLocation<NoteEvent>::value;
+    static constexpr std::size_t ArenaElements = 4;
 
     struct PackedElement : Detail::PackedLocation<Located> {
         PackedElement(std::int32_t time, std::uint32_t word, std::int32_t value)

@@ -2,12 +2,16 @@
 
 #include "ElementList.h"
 #include "NameIndex.h"
+#include "SegmentedVector.h"
+#include "StatementStream.h"
+#include "TrackList.h"
 #include "diagnostics/SourceLocation.h"
 #include "midi/NoteNumber.h"
 #include "syntax_tree/AST.h"
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -99,91 +103,69 @@ struct Block {
 };
 static_assert(sizeof(Block) <= 32);
 
-/// An item plays a block; its attributes, which few items have, are held by its track list.
-struct TrackItem {
-    std::uint32_t BlockID = 0;
-};
-static_assert(sizeof(TrackItem) == 4);
-
-/// The attributes of a track and of those of its items that have any.
-struct TrackAttributes {
-    AST::AttributeList Track;
-    /// By the item's position in the track, in increasing order.
-    std::vector<std::pair<std::uint32_t, AST::AttributeList>> Items;
-};
-
-// A composition can hold millions of tracks, most of them with few items and no attributes.
-struct Track {
-    std::uint32_t Number = 0;
-    /// One more than the index of the track's attributes in its list, or 0 for none.
-    std::uint32_t AttributesIndex = 0;
-    AST::ChunkList<TrackItem> Items;
-};
-static_assert(sizeof(Track) <= 16);
-
-struct TrackList {
-    AST::AttributeList Attributes;
-    AST::ChunkList<Track> Tracks;
-    std::vector<TrackAttributes> Attributed;
-
-    /// The attributes of a track of this list, and of its item at a position; empty for none.
-    const AST::AttributeList& AttributesOf(const Track& track) const;
-    const AST::AttributeList& AttributesOf(const Track& track, std::uint32_t item) const;
-    /// Gives a track of this list its attributes, or its item at a position, after any item
-    /// before it.
-    void SetAttributes(Track& track, AST::AttributeList attributes);
-    void SetAttributes(Track& track, std::uint32_t item, AST::AttributeList attributes);
-    /// Drops the attributes of every track and item, not the list's own.
-    void ClearTrackAttributes();
-
-  private:
-    TrackAttributes& AttributesFor(Track& track);
-};
-
-/// A command, or the place of the next track list. A command's arguments are the next ones
-/// in its composition's list; its name is among the module's texts.
-struct Statement {
-    static constexpr std::uint32_t TrackListName = 0xFFFFFFFFu;
-    std::uint32_t Name = TrackListName;
-    std::uint32_t ArgumentCount = 0;
-    AST::SourceLocation Location;
-
-    bool IsTrackList() const { return Name == TrackListName; }
-};
-static_assert(sizeof(Statement) == 16);
-
-/// A command argument as most are, a small number, or an index into the module's texts or
-/// reals.
-struct CommandArgument {
-    enum class Type : std::uint8_t { Integer, Real, Text };
-    Type Kind = Type::Integer;
-    std::int32_t Value = 0;
-    AST::SourceLocation Location;
-};
-static_assert(sizeof(CommandArgument) == 16);
-
-// A composition can hold millions of commands: each is a statement and its arguments, a few
-// bytes each, kept in lists that are not moved as they grow.
+// A composition can hold millions of commands, and a command millions of arguments: they are
+// kept as a few bytes each, in the order of the source.
 struct Composition {
     AST::AttributeList Attributes;
-    AST::ChunkList<Statement> Statements;
-    /// The track lists in the order of their statements.
+    /// The commands with their arguments, and the places of the track lists.
+    StatementStream Statements;
+    /// The track lists in the order of their statements; their tracks are the module's.
     AST::ChunkList<TrackList> TrackLists;
-    /// The arguments of all commands, in the order of their statements.
-    AST::ChunkList<CommandArgument> Arguments;
 };
 
 struct Module {
+    /// Where the short element lists of blocks are kept (ElementList::KeepIn): shared by the
+    /// copies of a module, whose lists are copied to the heap.
+    std::shared_ptr<AST::NodeArena> ListMemory = std::make_shared<AST::NodeArena>();
     NameIndex BlockNameMap;
     NameIndex CompositionNameMap;
-    std::vector<Block> Blocks;
+    /// Not moved as it grows: a source can hold millions of phrases and blocks.
+    SegmentedVector<Block> Blocks;
     /// Not moved as it grows: a source can hold millions of compositions.
     std::deque<Composition> Compositions;
+    /// The tracks of every track list and the items of every track, each list's tracks and
+    /// each track's items in a row; not moved as they grow, in chunks of 16 KiB.
+    using TrackVector = SegmentedVector<Track>;
+    using ItemVector = SegmentedVector<TrackItem, 12>;
+    TrackVector Tracks;
+    ItemVector TrackItems;
     /// Command names and the texts of command arguments, each once, numbered in the order
     /// they were added.
     NameIndex Texts;
     std::vector<double> Reals;
     std::string Name;
+
+    using TrackRun = Run<TrackVector::iterator>;
+    using ConstTrackRun = Run<TrackVector::const_iterator>;
+    using ItemRun = Run<ItemVector::iterator>;
+    using ConstItemRun = Run<ItemVector::const_iterator>;
+    TrackRun TracksOf(const TrackList& list) {
+        return {Tracks.begin() + list.FirstTrack, list.TrackCount};
+    }
+    ConstTrackRun TracksOf(const TrackList& list) const {
+        return {Tracks.begin() + list.FirstTrack, list.TrackCount};
+    }
+    ItemRun ItemsOf(const Track& track) {
+        return {TrackItems.begin() + track.FirstItem, track.ItemCount};
+    }
+    ConstItemRun ItemsOf(const Track& track) const {
+        return {TrackItems.begin() + track.FirstItem, track.ItemCount};
+    }
+    /// Appends a track to the list, which is the last one given tracks, and returns it.
+    Track& AddTrack(TrackList& list, std::uint32_t number) {
+        if (list.TrackCount++ == 0) {
+            list.FirstTrack = static_cast<std::uint32_t>(Tracks.size());
+        }
+        Track& added = Tracks.emplace_back();
+        added.Number = number;
+        added.FirstItem = static_cast<std::uint32_t>(TrackItems.size());
+        return added;
+    }
+    /// Appends an item to the track, which is the last one added.
+    void AddItem(Track& track, std::uint32_t blockID) {
+        TrackItems.push_back(TrackItem{blockID});
+        ++track.ItemCount;
+    }
 };
 
 } // namespace TONARC::IR

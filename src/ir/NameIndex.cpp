@@ -3,8 +3,23 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace TONARC::IR {
+
+NameIndex::NameIndex(const NameIndex& other) {
+    for (const Entry& entry : other.Entries) {
+        Add(entry.Name(), entry.Value);
+    }
+}
+
+NameIndex& NameIndex::operator=(const NameIndex& other) {
+    if (this != &other) {
+        NameIndex copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
 
 const std::uint64_t* NameIndex::Find(std::string_view name) const {
     if (Slots.empty()) {
@@ -35,14 +50,14 @@ bool NameIndex::Add(std::string_view name, std::uint64_t value) {
         slot = SlotOf(name);
     }
     Slots[slot] = static_cast<std::uint32_t>(Entries.size());
-    Entries.push_back({AST::CompactString(name), value});
+    Entries.push_back({Names.Store(name), value});
     return true;
 }
 
 std::size_t NameIndex::SlotOf(std::string_view name) const {
     const std::size_t mask = Slots.size() - 1;
     std::size_t slot = std::hash<std::string_view>{}(name)&mask;
-    while (Slots[slot] != Free && Entries[Slots[slot]].Name.View() != name) {
+    while (Slots[slot] != Free && Entries[Slots[slot]].Name() != name) {
         slot = (slot + 1) & mask;
     }
     return slot;
@@ -52,7 +67,7 @@ void NameIndex::Grow() {
     std::vector<std::uint32_t> slots(Slots.empty() ? 16 : Slots.size() * 2, Free);
     Slots.swap(slots);
     for (std::uint32_t i = 0; i < Entries.size(); ++i) {
-        Slots[SlotOf(Entries[i].Name.View())] = i;
+        Slots[SlotOf(Entries[i].Name())] = i;
     }
 }
 

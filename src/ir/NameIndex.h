@@ -1,6 +1,7 @@
 #pragma once
 
-#include "syntax_tree/CompactString.h"
+#include "SegmentedVector.h"
+#include "syntax_tree/TextPool.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,13 +14,24 @@ namespace TONARC::IR {
 /// Names and the numbers they stand for, looked up by name: the entries in the order they were
 /// added, and a table of open slots that holds the position of each entry by the hash of its
 /// name. A large song names hundreds of thousands of phrases, and a node-based map would cost
-/// several times what its names and numbers take.
+/// several times what its names and numbers take; so the names are kept in a pool of their
+/// own, and the entries in a list that does not copy itself to grow.
 class NameIndex {
   public:
     struct Entry {
-        AST::CompactString Name;
+        const char* Text = nullptr;
         std::uint64_t Value = 0;
+
+        std::string_view Name() const { return AST::TextPool<>::Read(Text); }
     };
+
+    NameIndex() = default;
+    /// A copy keeps its names in a pool of its own.
+    NameIndex(const NameIndex& other);
+    NameIndex(NameIndex&& other) noexcept = default;
+    NameIndex& operator=(const NameIndex& other);
+    NameIndex& operator=(NameIndex&& other) noexcept = default;
+    ~NameIndex() = default;
 
     /// The number a name stands for, or null for a name not added.
     const std::uint64_t* Find(std::string_view name) const;
@@ -34,7 +46,7 @@ class NameIndex {
     std::size_t size() const { return Entries.size(); }
     bool empty() const { return Entries.empty(); }
     /// The entries in the order they were added.
-    const std::vector<Entry>& GetEntries() const { return Entries; }
+    const SegmentedVector<Entry>& GetEntries() const { return Entries; }
 
   private:
     static constexpr std::uint32_t Free = 0xFFFFFFFFu;
@@ -43,7 +55,8 @@ class NameIndex {
     std::size_t SlotOf(std::string_view name) const;
     void Grow();
 
-    std::vector<Entry> Entries;
+    AST::TextPool<> Names;
+    SegmentedVector<Entry> Entries;
     /// Positions of entries; the size is zero or a power of two, never more than half full.
     std::vector<std::uint32_t> Slots;
 };

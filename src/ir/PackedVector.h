@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +15,11 @@ namespace TONARC::IR {
 /// A growable array of plain values in sixteen bytes: the address and two 32-bit counts. A
 /// large song holds a list of elements for each of hundreds of thousands of blocks. Grows
 /// in place where the heap lets it, since the values are moved as bytes.
+///
+/// A short array that is done growing can be moved into memory that someone else owns and
+/// gives back (MoveInto): a heap block of one element costs twice its size. Such an array
+/// has no room beyond its values (a capacity of 0): it is copied to the heap when it grows,
+/// and its memory is not freed with it.
 template <typename T> class PackedVector {
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
 
@@ -43,7 +49,11 @@ template <typename T> class PackedVector {
         }
         return *this;
     }
-    ~PackedVector() { std::free(Data); }
+    ~PackedVector() {
+        if (Capacity != 0) {
+            std::free(Data);
+        }
+    }
 
     std::size_t size() const { return Size; }
     bool empty() const { return Size == 0; }
@@ -54,12 +64,14 @@ template <typename T> class PackedVector {
     const T& operator[](std::size_t i) const { return Data[i]; }
 
     void reserve(std::size_t n) {
-        if (n > Capacity) {
+        // Values not in memory of the array's own have no room beyond them.
+        if (n > std::max<std::size_t>(Capacity, Size)) {
             Reallocate(n);
         }
     }
     void push_back(const T& value) {
-        if (Size == Capacity) {
+        // Also for values in memory not the array's own, which has a capacity of 0.
+        if (Size >= Capacity) {
             Grow();
         }
         ::new (static_cast<void*>(Data + Size)) T(value);
@@ -71,11 +83,24 @@ template <typename T> class PackedVector {
     /// Keeps the memory, as a vector does.
     void clear() noexcept { Size = 0; }
 
+    /// Moves the values into memory of exactly size() values, suitably aligned, which must
+    /// outlive the array, and gives back the array's own.
+    void MoveInto(void* memory) noexcept {
+        std::memcpy(memory, static_cast<const void*>(Data), Size * sizeof(T));
+        if (Capacity != 0) {
+            std::free(Data);
+        }
+        Data = static_cast<T*>(memory);
+        Capacity = 0;
+    }
+
   private:
     static constexpr std::size_t MaxSize = 0xFFFFFFFFu;
 
     /// Out of the path of an append that has room.
-    [[gnu::noinline]] void Grow() { Reallocate(Capacity == 0 ? 4 : std::size_t{Capacity} * 2); }
+    [[gnu::noinline]] void Grow() {
+        Reallocate(std::max<std::size_t>({4, std::size_t{Capacity} * 2, std::size_t{Size} * 2}));
+    }
     void Reallocate(std::size_t n) {
         if (n > MaxSize) {
             if (Size == MaxSize) {
@@ -83,9 +108,14 @@ template <typename T> class PackedVector {
             }
             n = MaxSize;
         }
-        void* memory = std::realloc(Data, n * sizeof(T));
+        // Values in memory the array does not own are copied out of it.
+        void* memory =
+            Capacity != 0 ? std::realloc(Data, n * sizeof(T)) : std::malloc(n * sizeof(T));
         if (memory == nullptr) {
             throw std::bad_alloc();
+        }
+        if (Capacity == 0 && Size != 0) {
+            std::memcpy(memory, static_cast<const void*>(Data), Size * sizeof(T));
         }
         Data = static_cast<T*>(memory);
         Capacity = static_cast<std::uint32_t>(n);

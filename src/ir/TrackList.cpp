@@ -1,7 +1,6 @@
-#include "IR.h"
+#include "TrackList.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace TONARC::IR {
 
@@ -15,25 +14,55 @@ bool Before(const std::pair<std::uint32_t, AST::AttributeList>& entry, std::uint
 
 } // namespace
 
+TrackList::TrackList(const TrackList& other)
+    : FirstTrack(other.FirstTrack), TrackCount(other.TrackCount),
+      Attributed(other.Attributed ? std::make_unique<Extra>(*other.Attributed) : nullptr) {}
+
+TrackList& TrackList::operator=(const TrackList& other) {
+    if (this != &other) {
+        *this = TrackList(other);
+    }
+    return *this;
+}
+
+const AST::AttributeList& TrackList::Attributes() const {
+    return Attributed ? Attributed->List : NoAttributes;
+}
+
+void TrackList::SetAttributes(AST::AttributeList attributes) {
+    if (!attributes.empty() || Attributed) {
+        GetExtra().List = std::move(attributes);
+    }
+}
+
 const AST::AttributeList& TrackList::AttributesOf(const Track& track) const {
-    return track.AttributesIndex == 0 ? NoAttributes : Attributed[track.AttributesIndex - 1].Track;
+    return track.AttributesIndex == 0 ? NoAttributes
+                                      : Attributed->Tracks[track.AttributesIndex - 1].Track;
 }
 
 const AST::AttributeList& TrackList::AttributesOf(const Track& track, std::uint32_t item) const {
     if (track.AttributesIndex == 0) {
         return NoAttributes;
     }
-    const auto& items = Attributed[track.AttributesIndex - 1].Items;
+    const auto& items = Attributed->Tracks[track.AttributesIndex - 1].Items;
     const auto found = std::lower_bound(items.begin(), items.end(), item, Before);
     return found != items.end() && found->first == item ? found->second : NoAttributes;
 }
 
-TrackAttributes& TrackList::AttributesFor(Track& track) {
-    if (track.AttributesIndex == 0) {
-        Attributed.emplace_back();
-        track.AttributesIndex = static_cast<std::uint32_t>(Attributed.size());
+TrackList::Extra& TrackList::GetExtra() {
+    if (!Attributed) {
+        Attributed = std::make_unique<Extra>();
     }
-    return Attributed[track.AttributesIndex - 1];
+    return *Attributed;
+}
+
+TrackAttributes& TrackList::AttributesFor(Track& track) {
+    auto& tracks = GetExtra().Tracks;
+    if (track.AttributesIndex == 0) {
+        tracks.emplace_back();
+        track.AttributesIndex = static_cast<std::uint32_t>(tracks.size());
+    }
+    return tracks[track.AttributesIndex - 1];
 }
 
 void TrackList::SetAttributes(Track& track, AST::AttributeList attributes) {
@@ -52,13 +81,6 @@ void TrackList::SetAttributes(Track& track, std::uint32_t item, AST::AttributeLi
         found->second = std::move(attributes);
     } else {
         items.insert(found, {item, std::move(attributes)});
-    }
-}
-
-void TrackList::ClearTrackAttributes() {
-    Attributed.clear();
-    for (auto& track : Tracks) {
-        track.AttributesIndex = 0;
     }
 }
 

@@ -11,16 +11,16 @@ using Message::MessageID;
 
 void ICommandProcessor::ValidateArgumentCount(const AST::Command& command,
                                               std::size_t count) const {
-    if (command.Arguments.size() != count) {
-        ThrowMessage(
-            MessageID::WrongNumberOfCommandArguments, command.Location,
-            {GetCommandName(), std::to_string(command.Arguments.size()), std::to_string(count)});
+    const std::size_t found = CountOf(command);
+    if (found != count) {
+        ThrowMessage(MessageID::WrongNumberOfCommandArguments, command.Location,
+                     {GetCommandName(), std::to_string(found), std::to_string(count)});
     }
 }
 
 void ICommandProcessor::ValidateArgumentCount(const AST::Command& command, std::size_t fewest,
                                               std::size_t most) const {
-    const std::size_t found = command.Arguments.size();
+    const std::size_t found = CountOf(command);
     if (found < fewest || found > most) {
         ThrowMessage(MessageID::WrongNumberOfCommandArguments, command.Location,
                      {GetCommandName(), std::to_string(found),
@@ -62,6 +62,10 @@ void ICommandProcessor::ThrowMessage(MessageID id, const Message::SourceLocation
                                      std::vector<std::string> args) const {
     throw Exceptions::MessageException({Message::MessageKind::Error, id,
                                         GetCompiler()->GetSourceName(), location, std::move(args)});
+}
+
+std::size_t ICommandProcessor::CountOf(const AST::Command& command) {
+    return command.Arguments.size() + static_cast<std::size_t>(command.ArgumentsNotHeld);
 }
 
 std::int32_t ICommandProcessor::GetInt(const AST::Command& command, std::size_t index) {

@@ -18,6 +18,9 @@ class ICommandProcessor {
     static constexpr std::size_t IntKind = 0;
     static constexpr std::size_t DoubleKind = 1;
     static constexpr std::size_t StringKind = 2;
+    /// No command takes more arguments: a command is handed over with at most this many, and
+    /// the count of the others, so that one given millions is refused without holding them.
+    static constexpr std::size_t MostArguments = 8;
 
     explicit ICommandProcessor(IIR2MIDICompiler* compiler) : Compiler(compiler) {}
     virtual ~ICommandProcessor() = default;
@@ -48,6 +51,8 @@ class ICommandProcessor {
                                    std::vector<std::string> args) const;
 
     static std::int32_t GetInt(const AST::Command& command, std::size_t index);
+    /// The number of arguments given, held or not.
+    static std::size_t CountOf(const AST::Command& command);
 
   private:
     IIR2MIDICompiler* Compiler;

@@ -162,13 +162,13 @@ void IR2MIDICompiler::CompileComposition(const std::string& name, const SourceLo
     EnsureNoAttributes(composition);
     // The composition does not change while it is walked, also not by what it inserts.
     auto list = composition.TrackLists.begin();
-    auto argument = composition.Arguments.begin();
-    for (const auto& statement : composition.Statements) {
-        if (statement.IsTrackList()) {
+    const auto end = composition.Statements.end();
+    for (auto statement = composition.Statements.begin(); statement != end; ++statement) {
+        if (statement->IsTrackList()) {
             CompileTrackList(*list);
             ++list;
         } else {
-            CompileCommand(IR::MakeCommand(Module, statement, argument));
+            CompileCommand(IR::MakeCommand(Module, statement, ICommandProcessor::MostArguments));
         }
     }
 }
@@ -199,20 +199,20 @@ void IR2MIDICompiler::CheckCircularDependency(const std::string& name, IR::Index
 }
 
 void IR2MIDICompiler::CompileTrackList(const IR::TrackList& trackList) {
-    EnsureNoAttributes(trackList);
+    EnsureNoAttributes(trackList.Attributes());
     // Every track of the list exists, and every number is valid, before anything is placed.
-    for (const auto& track : trackList.Tracks) {
+    for (const auto& track : Module.TracksOf(trackList)) {
         EnsureNoAttributes(trackList.AttributesOf(track));
         EnsureTrack(track.Number);
     }
     std::int32_t end = GlobalTime;
-    for (const auto& track : trackList.Tracks) {
+    for (const auto& track : Module.TracksOf(trackList)) {
         TrackContext& context = TrackContexts[track.Number];
         context.BaseTime = GlobalTime;
         context.EndTime = GlobalTime;
         ReserveEvents(context, track);
         std::uint32_t position = 0;
-        for (const auto& item : track.Items) {
+        for (const auto& item : Module.ItemsOf(track)) {
             EnsureNoAttributes(trackList.AttributesOf(track, position++));
             CompileBlock(track.Number, item.BlockID);
         }
@@ -369,7 +369,7 @@ std::uint64_t IR2MIDICompiler::CountEvents(IR::Index blockID) {
 // more than the event limit allows, so a runaway piece is refused before memory grows.
 void IR2MIDICompiler::ReserveEvents(TrackContext& context, const IR::Track& track) {
     std::uint64_t count = 0;
-    for (const auto& item : track.Items) {
+    for (const auto& item : Module.ItemsOf(track)) {
         count = std::min(count + CountEvents(item.BlockID), MaxEvents + 1);
     }
     const std::uint64_t room = MaxEvents - Limits.PlacedEvents;

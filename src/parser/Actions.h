@@ -114,6 +114,12 @@ inline void SetLocation(AST::Phrase& p, Message::SourceLocation location) {
     p.Block.Location = location;
 }
 
+// A statement's small form counts the position of its notes from where it begins.
+template <typename Node> void BeginNode(ParserState&, Node&, const char*) {}
+inline void BeginNode(ParserState& state, AST::NoteSequenceStatement&, const char* at) {
+    state.StatementBegin = at;
+}
+
 // Phrases and compositions also keep where they end, for the source map.
 template <typename Node> void SetEnd(Node&, Message::SourceLocation) {}
 inline void SetEnd(AST::Phrase& p, Message::SourceLocation location) { p.End = location; }
@@ -200,18 +206,26 @@ inline std::uint64_t RunEvents(const AST::NoteRecords& records, const AST::Plain
                                        : RecordedNotes(records, run.First, run.First + run.Count);
 }
 
+// The run a statement's sequence is, where it is nothing else.
+inline const AST::PlainNoteRun* OnlyRun(const AST::NoteSequenceStatement& statement) {
+    if (!statement.NoteSequence || statement.NoteSequence->Notes.size() != 1) {
+        return nullptr;
+    }
+    return std::get_if<AST::PlainNoteRun>(&statement.NoteSequence->Notes[0]);
+}
+
+// A statement with attributes is held small where its run's position can be counted again from
+// the statement's over the bytes between them.
+inline bool FitsAttributedForm(const ParserState& state, const AST::PlainNoteRun& run) {
+    return state.StatementBegin != nullptr && state.StatementBegin <= run.Begin &&
+           static_cast<std::size_t>(run.Begin - state.StatementBegin) <=
+               AST::AttributedNoteStatement::MaxLead &&
+           run.Count <= AST::AttributedNoteStatement::MaxCount;
+}
+
 inline void StoreNode(ParserState& state, AST::NoteSequenceBlock& block,
                       AST::NoteSequenceStatement&& statement) {
-    const AST::PlainNoteRun* run = nullptr;
-    if (state.Records != nullptr && statement.Attributes.empty() && statement.NoteSequence &&
-        statement.NoteSequence->Notes.size() == 1) {
-        run = std::get_if<AST::PlainNoteRun>(&statement.NoteSequence->Notes[0]);
-        // The small form gives its groups back from its records: a run where something made
-        // nothing, and may have been a whole group, keeps its sequence.
-        if (run != nullptr && run->Dropped) {
-            run = nullptr;
-        }
-    }
+    const AST::PlainNoteRun* run = state.Records != nullptr ? OnlyRun(statement) : nullptr;
     if (state.PhraseCut) {
         // Records no one reads again are dropped where they are the last.
         if (run != nullptr && run->First + run->Count == state.Records->size()) {
@@ -220,6 +234,14 @@ inline void StoreNode(ParserState& state, AST::NoteSequenceBlock& block,
         // And so is the memory of the sequence, where it was the last the arena handed out.
         statement.NoteSequence.reset();
         return;
+    }
+    // The small forms give their groups back from their records: a run where something made
+    // nothing, and may have been a whole group, keeps its sequence.
+    if (run != nullptr && run->Dropped) {
+        run = nullptr;
+    }
+    if (run != nullptr && !statement.Attributes.empty() && !FitsAttributedForm(state, *run)) {
+        run = nullptr;
     }
     if (run == nullptr) {
         // A statement with attributes makes its reference and the notes of its runs.
@@ -238,11 +260,22 @@ inline void StoreNode(ParserState& state, AST::NoteSequenceBlock& block,
         Store(block, std::move(statement));
         return;
     }
-    CountEvents(state, RunEvents(*state.Records, *run), statement.Location);
-    block.Sequences.emplace_back(std::in_place_index<2>,
-                                 AST::PlainNoteStatement{run->Begin, run->Location,
-                                                         statement.Location, run->First,
-                                                         run->Count});
+    if (statement.Attributes.empty()) {
+        CountEvents(state, RunEvents(*state.Records, *run), statement.Location);
+        block.Sequences.emplace_back(std::in_place_index<2>,
+                                     AST::PlainNoteStatement{run->Begin, run->Location,
+                                                             statement.Location, run->First,
+                                                             run->Count});
+    } else {
+        CountEvents(state, 1 + RunEvents(*state.Records, *run), statement.Location);
+        auto& small = std::get<5>(block.Sequences.emplace_back(std::in_place_index<5>));
+        small.Attributes = std::move(statement.Attributes);
+        small.Begin = run->Begin;
+        small.StatementLocation = statement.Location;
+        small.First = run->First;
+        small.Count = run->Count;
+        small.Lead = static_cast<std::uint32_t>(run->Begin - state.StatementBegin);
+    }
     // The sequence was the last the arena handed out: its memory goes back at once.
     statement.NoteSequence.reset();
 }
@@ -256,15 +289,17 @@ inline void StoreNode(ParserState& state, AST::NoteSequenceBlock& block,
         return;
     }
     CountEvents(state, 2, nested.Location);
-    if (state.Records != nullptr && nested.Attributes.empty()) {
+    if (state.Records != nullptr) {
         if (nested.Block.Sequences.empty()) {
             block.Sequences.emplace_back(std::in_place_index<3>,
-                                         AST::EmptyBlock{nested.Location, nested.Block.Location});
+                                         AST::EmptyBlock{std::move(nested.Attributes),
+                                                         nested.Location, nested.Block.Location});
             return;
         }
         if (nested.Block.Sequences.size() == 1) {
             block.Sequences.emplace_back(std::in_place_index<4>,
-                                         AST::BlockOfOne{std::move(nested.Block.Sequences.front()),
+                                         AST::BlockOfOne{std::move(nested.Attributes),
+                                                         std::move(nested.Block.Sequences.front()),
                                                          nested.Location, nested.Block.Location});
             return;
         }
@@ -274,10 +309,28 @@ inline void StoreNode(ParserState& state, AST::NoteSequenceBlock& block,
 
 // With a composition sink, the parts of a composition go to it once they are complete, and the
 // module keeps no composition. Commands and items end with a ";" under Must, and
-// the blocks are given up only by a failed parse, so nothing handed over is taken back.
+// the blocks are given up only by a failed parse, so nothing handed over is taken back. A
+// command goes over once its name is read, at its first argument or at its ";", and then each
+// argument once read: from the name to the ";" nothing can fail without ending the parse.
+inline void BeginCommand(ParserState& state, const AST::Command& command) {
+    if (!state.CommandBegun) {
+        state.CommandBegun = true;
+        state.CompositionSink->BeginCommand(command);
+    }
+}
+inline void StoreNode(ParserState& state, AST::Command& command, AST::Literal&& argument) {
+    if (state.CompositionSink != nullptr) {
+        BeginCommand(state, command);
+        state.CompositionSink->AddCommandArgument(std::move(argument));
+    } else {
+        Store(command, std::move(argument));
+    }
+}
 inline void StoreNode(ParserState& state, AST::Composition& composition, AST::Command&& command) {
     if (state.CompositionSink != nullptr) {
-        state.CompositionSink->AddCommand(std::move(command));
+        BeginCommand(state, command);
+        state.CommandBegun = false;
+        state.CompositionSink->EndCommand();
     } else {
         Store(composition, std::move(command));
     }
@@ -363,6 +416,7 @@ template <typename Node> struct BuildsNode : maybe_nothing {
         Node node{};
         AST::UseArena(node, state.Arena);
         SetLocation(node, ParserState::Location(in.iterator()));
+        BeginNode(state, node, in.current());
         if (!tao::pegtl::match<Rule, A, M, Actions, Control>(in, state, node)) {
             return false;
         }

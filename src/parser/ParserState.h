@@ -55,7 +55,11 @@ struct ParserState {
     // whether the rest of it is no longer kept, from where.
     std::uint64_t PhraseEvents = 0;
     bool PhraseCut = false;
+    /// Whether the command being read has gone to the composition sink.
+    bool CommandBegun = false;
     AST::SourceLocation PhraseCutAt;
+    // Where the statement being read begins in the text.
+    const char* StatementBegin = nullptr;
     // Just past the last closing brace read: where the phrase or composition just read ends.
     Message::SourceLocation LastClosingBrace;
 

@@ -96,6 +96,9 @@ struct Command {
     std::string Name;
     std::vector<Literal> Arguments;
     SourceLocation Location;
+    /// The arguments after those held, where a command is read back with only its first few:
+    /// no command takes more than a few, and a source can give one millions.
+    std::uint64_t ArgumentsNotHeld = 0;
 };
 
 /// A composition can play hundreds of thousands of phrases, each from an item of its own, and
@@ -298,8 +301,32 @@ struct PlainNoteStatement {
 };
 static_assert(sizeof(PlainNoteStatement) <= 32);
 
-/// A nested block without attributes that holds nothing.
+/// A statement with attributes whose notes are one run of plain notes kept as text, held in
+/// its block without a sequence, as PlainNoteStatement is for one without them. The run begins
+/// Lead bytes after the statement, which is where the run's position is counted from.
+struct AttributedNoteStatement {
+    /// The longest lead and the most records the form holds; a statement with more keeps its
+    /// sequence.
+    static constexpr std::uint32_t MaxLead = 0xFF;
+    static constexpr std::uint32_t MaxCount = 0xFFFFFF;
+
+    AttributeList Attributes;
+    /// The run's Begin.
+    const char* Begin = nullptr;
+    /// Where the statement begins.
+    SourceLocation StatementLocation;
+    /// The run's records.
+    std::uint32_t First = 0;
+    std::uint32_t Count : 24;
+    std::uint32_t Lead : 8;
+
+    AttributedNoteStatement() : Count(0), Lead(0) {}
+};
+static_assert(sizeof(AttributedNoteStatement) <= 32);
+
+/// A nested block that holds nothing, with its attributes.
 struct EmptyBlock {
+    AttributeList Attributes;
     /// Where the block with its attributes begins, and where its braces begin.
     SourceLocation Location;
     SourceLocation BlockLocation;
@@ -308,12 +335,14 @@ struct EmptyBlock {
 struct NoteSequenceBlockWithAttributes;
 struct BlockOfOne;
 
-/// Statements and nested blocks; the last three alternatives are the small forms of the first
+/// Statements and nested blocks; the last four alternatives are the small forms of the first
 /// two that a parse keeping plain notes as text makes, and read as them.
 using NoteSequenceBlockElement =
     std::variant<NoteSequenceStatement, Box<NoteSequenceBlockWithAttributes>, PlainNoteStatement,
-                 EmptyBlock, Box<BlockOfOne>>;
+                 EmptyBlock, Box<BlockOfOne>, AttributedNoteStatement>;
 static_assert(sizeof(NoteSequenceBlockElement) <= 40);
+static_assert(std::is_same_v<std::variant_alternative_t<5, NoteSequenceBlockElement>,
+                             AttributedNoteStatement>);
 
 /// A phrase can hold millions of statements and blocks: they are not moved as the list grows.
 struct NoteSequenceBlock {
@@ -329,8 +358,9 @@ struct NoteSequenceBlockWithAttributes {
 static_assert(
     std::is_same_v<std::variant_alternative_t<0, NoteSequenceBlockElement>, NoteSequenceStatement>);
 
-/// A nested block without attributes that holds one statement or block, held without a list.
+/// A nested block that holds one statement or block, held without a list, with its attributes.
 struct BlockOfOne {
+    AttributeList Attributes;
     NoteSequenceBlockElement Element;
     /// Where the block with its attributes begins, and where its braces begin.
     SourceLocation Location;
@@ -354,6 +384,9 @@ struct Phrase {
 /// The run of a small statement, as the statement's sequence holds it, but for its count of
 /// groups, which the converter does not read: RecordedGroups gives it.
 PlainNoteRun RunOf(const PlainNoteStatement& statement, const PhraseText& text);
+/// The same for a small statement with attributes: its run's position is counted from the
+/// statement's over the lead.
+PlainNoteRun RunOf(const AttributedNoteStatement& statement, const PhraseText& text);
 /// The groups that records first to first + count hold. Groups that make nothing (a repeat
 /// made no times) are read but hold no record, so a run that dropped any can hold more.
 std::uint32_t RecordedGroups(const NoteRecords& records, std::uint32_t first, std::uint32_t count);

@@ -48,6 +48,9 @@ class AttributeArgumentList {
     }
 
   private:
+    // A long attribute list keeps the packed bytes of each attribute's arguments.
+    friend class AttributeList;
+
     static constexpr std::uint64_t EmptyWord = 1;
     static constexpr std::size_t InPlaceBytes = 7;
 

@@ -10,12 +10,16 @@ namespace TONARC::AST {
 
 struct Attribute;
 
-/// The attributes of a node: one pointer while empty, as nearly every node leaves them. A
-/// source can give one node millions of attributes, so the list never moves what it holds
-/// once it is longer than a few: it grows by blocks of its own. Copies share the attributes
-/// until one of them is changed, so that handing a list from the syntax tree to the IR, or
-/// from a block to its copies, takes no room (the count of holders is a plain one: a list and
-/// its copies stay in one thread). Reads as a list of const attributes.
+/// The attributes of a node: one pointer while empty, as nearly every node leaves them. A short
+/// list holds its attributes as they are. A source can give one node hundreds of millions of
+/// attributes, nearly always a few names over and over, so a longer list keeps each distinct
+/// name with its arguments once and each attribute as a few bytes: the number of its name and
+/// arguments, and its position only where it differs from the one before (every attribute of
+/// one "[...]" has the position of its "["). Such a list grows without moving what it holds.
+/// Copies share the attributes until one of them is changed, so that handing a list from the
+/// syntax tree to the IR, or from a block to its copies, takes no room (the count of holders
+/// is a plain one: a list and its copies stay in one thread). Reads as a list of attributes
+/// given by value; reading by index reads a long list from its start, so walk it in order.
 class AttributeList {
   public:
     class const_iterator;
@@ -39,15 +43,17 @@ class AttributeList {
 
     bool empty() const noexcept { return Items == nullptr; }
     std::size_t size() const noexcept;
-    const Attribute& operator[](std::size_t index) const;
-    /// Makes the list the only holder of its attributes first.
-    Attribute& operator[](std::size_t index);
+    Attribute operator[](std::size_t index) const;
     /// Throws std::out_of_range past the end.
-    const Attribute& at(std::size_t index) const;
-    const Attribute& front() const { return (*this)[0]; }
-    const Attribute& back() const { return (*this)[size() - 1]; }
-    const_iterator begin() const noexcept;
+    Attribute at(std::size_t index) const;
+    Attribute front() const;
+    Attribute back() const;
+    const_iterator begin() const;
     const_iterator end() const noexcept;
+    /// Whether the two lists are copies holding the same attributes in one place.
+    bool SharesWith(const AttributeList& other) const noexcept {
+        return Items != nullptr && Items == other.Items;
+    }
 
     void push_back(const Attribute& value);
     void push_back(Attribute&& value);
@@ -65,37 +71,42 @@ class AttributeList {
 
   private:
     struct Storage;
+    struct Packed;
+    /// An attribute of a packed list as read: its name's word, its position, and where the
+    /// bytes of its arguments lie.
+    struct Entry {
+        std::uint64_t Name = 0;
+        std::uint32_t Line = 0;
+        std::uint32_t Column = 0;
+        std::uint32_t ArgumentBytes = 0;
+        std::size_t Arguments = 0;
+    };
 
     void Share() noexcept;
     void Release() noexcept;
     void Unshare();
-    Attribute& Slot(std::size_t index) const;
-    /// Room for one more attribute at the end, which the caller then constructs.
-    Attribute* Grow();
+    /// Reads the packed attribute at the offset into the entry, which holds the one before it,
+    /// and moves the offset past it.
+    void ReadPacked(std::size_t& offset, Entry& entry) const;
+    Attribute PackedAttribute(const Entry& entry) const;
+    Attribute HeldAttribute(std::size_t index) const;
+    bool IsPacked() const noexcept;
 
     Storage* Items = nullptr;
 };
 
+/// Reads the attributes one by one.
 class AttributeList::const_iterator {
   public:
-    using iterator_category = std::forward_iterator_tag;
+    using iterator_category = std::input_iterator_tag;
     using value_type = Attribute;
     using difference_type = std::ptrdiff_t;
-    using pointer = const Attribute*;
-    using reference = const Attribute&;
+    using pointer = void;
+    using reference = Attribute;
 
     const_iterator() = default;
-    reference operator*() const { return (*List)[Index]; }
-    pointer operator->() const { return &(*List)[Index]; }
-    const_iterator& operator++() {
-        ++Index;
-        return *this;
-    }
-    const_iterator operator++(int) {
-        const_iterator before = *this;
-        ++Index;
-        return before;
-    }
+    Attribute operator*() const;
+    const_iterator& operator++();
     friend bool operator==(const const_iterator& a, const const_iterator& b) {
         return a.Index == b.Index;
     }
@@ -104,9 +115,13 @@ class AttributeList::const_iterator {
   private:
     friend class AttributeList;
     const_iterator(const AttributeList* list, std::size_t index) : List(list), Index(index) {}
+    void ReadCurrent();
 
     const AttributeList* List = nullptr;
     std::size_t Index = 0;
+    // In a packed list: where the next attribute starts, and the current one.
+    std::size_t Offset = 0;
+    Entry Current;
 };
 
 } // namespace TONARC::AST

@@ -1,5 +1,6 @@
 #include "AttributeName.h"
 #include "InPlaceWord.h"
+#include "TextPool.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,9 +14,9 @@ namespace TONARC::AST {
 
 namespace {
 
-// The distinct long names met so far, each kept once as its length and its characters, in
-// blocks that never move, and found again through an open-addressed table of their places: a
-// source of millions of distinct names costs a few words for each beyond its characters.
+// The distinct long names met so far, each kept once in a pool, and found again through an
+// open-addressed table of their places: a source of millions of distinct names costs a few words
+// for each beyond its characters.
 class NameTable {
   public:
     const char* Intern(std::string_view text) {
@@ -26,7 +27,7 @@ class NameTable {
         const std::size_t mask = Slots.size() - 1;
         for (std::size_t i = Hash(text) & mask;; i = (i + 1) & mask) {
             if (Slots[i] == nullptr) {
-                Slots[i] = Store(text);
+                Slots[i] = Pool.Store(text);
                 ++Count;
                 return Slots[i];
             }
@@ -36,11 +37,7 @@ class NameTable {
         }
     }
 
-    static std::string_view Read(const char* kept) {
-        std::uint32_t size = 0;
-        std::memcpy(&size, kept, sizeof size);
-        return {kept + sizeof size, size};
-    }
+    static std::string_view Read(const char* kept) { return TextPool<8>::Read(kept); }
 
   private:
     static std::size_t Hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
@@ -60,32 +57,11 @@ class NameTable {
         Slots.swap(slots);
     }
 
-    // Each name starts on eight bytes, so its place has its lowest bit clear.
-    const char* Store(std::string_view text) {
-        const auto size = static_cast<std::uint32_t>(text.size());
-        const std::size_t needed = (sizeof size + text.size() + 7) & ~std::size_t{7};
-        if (Free < needed) {
-            const std::size_t block = std::max(needed, BlockBytes);
-            Blocks.emplace_back(new char[block]);
-            Next = Blocks.back().get();
-            Free = block;
-        }
-        char* kept = Next;
-        std::memcpy(kept, &size, sizeof size);
-        std::memcpy(kept + sizeof size, text.data(), text.size());
-        Next += needed;
-        Free -= needed;
-        return kept;
-    }
-
-    static constexpr std::size_t BlockBytes = std::size_t{1} << 20;
-
     std::mutex Lock;
     std::vector<const char*> Slots;
     std::size_t Count = 0;
-    std::vector<std::unique_ptr<char[]>> Blocks;
-    char* Next = nullptr;
-    std::size_t Free = 0;
+    // Each name starts on eight bytes, so its place has its lowest bit clear.
+    TextPool<8> Pool;
 };
 
 NameTable& Table() {

@@ -53,6 +53,9 @@ class AttributeName {
     }
 
   private:
+    // A long attribute list keeps the words of names it meets too seldom to number them.
+    friend class AttributeList;
+
     // In place, the lowest byte holds the length times two plus one and the bytes above it the
     // characters (the unused ones zero); otherwise the word is the place where the table keeps
     // the name, which is aligned and so has its lowest bit clear.

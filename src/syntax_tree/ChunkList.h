@@ -161,15 +161,8 @@ template <typename T> class ChunkList {
     }
 
     void clear() noexcept {
-        if (Head == nullptr) {
-            return;
-        }
-        Chunk* chunk = std::exchange(Head, nullptr);
-        while (chunk != nullptr) {
-            Chunk* next = chunk->Next;
-            DestroyItems(chunk);
-            Free(chunk);
-            chunk = next;
+        if (Head != nullptr) {
+            FreeChunks();
         }
     }
 
@@ -179,6 +172,18 @@ template <typename T> class ChunkList {
     friend bool operator!=(const ChunkList& a, const ChunkList& b) { return !(a == b); }
 
   private:
+    // Out of line, so that the lists a parser makes and drops again on every node cost no
+    // more there than a check.
+    [[gnu::noinline]] void FreeChunks() noexcept {
+        Chunk* chunk = std::exchange(Head, nullptr);
+        while (chunk != nullptr) {
+            Chunk* next = chunk->Next;
+            DestroyItems(chunk);
+            Free(chunk);
+            chunk = next;
+        }
+    }
+
     std::uint32_t NextCapacity() const {
         const std::size_t held = size();
         return static_cast<std::uint32_t>(

@@ -75,32 +75,33 @@ composition Other { }
 
     // Commands keep their names and texts once, in the module.
     auto statement = main.Statements.begin();
-    auto argument = main.Arguments.begin();
-    const AST::Command tempo = IR::MakeCommand(ir, *statement, argument);
+    const AST::Command tempo = IR::MakeCommand(ir, statement);
     EXPECT_EQ(tempo.Name, "tempo");
     ASSERT_EQ(tempo.Arguments.size(), 2u);
     EXPECT_EQ(std::get<std::int32_t>(tempo.Arguments[0].Value), 120);
     EXPECT_EQ(std::get<std::string>(tempo.Arguments[1].Value), "x");
     EXPECT_EQ(tempo.Location.Line, 3u);
     EXPECT_TRUE((++statement)->IsTrackList());
-    EXPECT_EQ(IR::MakeCommand(ir, *++statement, argument).Name, "insert");
-    EXPECT_EQ(argument, main.Arguments.end());
+    EXPECT_EQ(IR::MakeCommand(ir, ++statement).Name, "insert");
+    EXPECT_EQ(++statement, main.Statements.end());
     EXPECT_EQ(ir.Texts.size(), 4u);
 
     ASSERT_EQ(main.TrackLists.size(), 1u);
     const auto& list = main.TrackLists.front();
-    EXPECT_EQ(list.Attributes.at(0).Name, "l");
-    ASSERT_EQ(list.Tracks.size(), 2u);
-    EXPECT_EQ(list.Tracks[0].Number, 15u);
-    EXPECT_EQ(list.AttributesOf(list.Tracks[0]).at(0).Name, "t");
-    ASSERT_EQ(list.Tracks[0].Items.size(), 2u);
-    EXPECT_EQ(list.Tracks[0].Items[0].BlockID, 0u);
-    EXPECT_EQ(list.AttributesOf(list.Tracks[0], 0).at(0).Name, "i");
-    EXPECT_TRUE(list.AttributesOf(list.Tracks[0], 1).empty());
-    EXPECT_EQ(list.Tracks[0].Items[1].BlockID, 2u);
-    EXPECT_EQ(list.Tracks[1].Number, 0u);
-    EXPECT_TRUE(list.Tracks[1].Items.empty());
-    EXPECT_TRUE(list.AttributesOf(list.Tracks[1]).empty());
+    EXPECT_EQ(list.Attributes().at(0).Name, "l");
+    const auto tracks = ir.TracksOf(list);
+    ASSERT_EQ(tracks.size(), 2u);
+    EXPECT_EQ(tracks[0].Number, 15u);
+    EXPECT_EQ(list.AttributesOf(tracks[0]).at(0).Name, "t");
+    const auto items = ir.ItemsOf(tracks[0]);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].BlockID, 0u);
+    EXPECT_EQ(list.AttributesOf(tracks[0], 0).at(0).Name, "i");
+    EXPECT_TRUE(list.AttributesOf(tracks[0], 1).empty());
+    EXPECT_EQ(items[1].BlockID, 2u);
+    EXPECT_EQ(tracks[1].Number, 0u);
+    EXPECT_TRUE(ir.ItemsOf(tracks[1]).empty());
+    EXPECT_TRUE(list.AttributesOf(tracks[1]).empty());
     EXPECT_TRUE(ir.Compositions[1].Statements.empty());
 }
 

@@ -1,7 +1,9 @@
 #include "TestSupport.h"
 
+#include "ast_to_ir/IRProcessor.h"
 #include "ast_to_ir/PrivateBlocks.h"
 #include "ast_to_ir/ProcessAttributes.h"
+#include "ast_to_ir/StandardAttributes.h"
 #include "diagnostics/Exceptions.h"
 
 #include <gtest/gtest.h>
@@ -65,10 +67,10 @@ Played Play(const std::string& source) {
     for (const auto& composition : processed->Compositions) {
         result.ListsLeft |= !composition.Attributes.empty();
         for (const auto& list : composition.TrackLists) {
-            result.ListsLeft |= !list.Attributes.empty() || !list.Attributed.empty();
-            for (const auto& track : list.Tracks) {
+            result.ListsLeft |= list.HasAttributes();
+            for (const auto& track : processed->TracksOf(list)) {
                 result.ListsLeft |= track.AttributesIndex != 0;
-                for (const auto& item : track.Items) {
+                for (const auto& item : processed->ItemsOf(track)) {
                     std::string played;
                     Flatten(*processed, item.BlockID, played, result.ListsLeft);
                     result.Items.push_back(played);
@@ -103,6 +105,12 @@ TEST(AttributesTest, TransposeMovesEveryNoteInItsScope) {
          {"72 74 76 R", "60 62 64 R"}},
         {Phrase + "composition Main { tracks { [transpose(-2)] 0 { P; } 1 { P; } } }",
          {"58 60 62 R", "60 62 64 R"}},
+        // The last item to change a phrase takes it, unless an item leaves it as it is.
+        {Phrase + "composition Main { tracks { 0 { P; [transpose(12)] P; [transpose(1)] P; } } }",
+         {"60 62 64 R", "72 74 76 R", "61 63 65 R"}},
+        {Phrase + "composition Main { tracks { 0 { [transpose(1)] P; } } }\n"
+                  "composition A { tracks { 0 { [transpose(2)] P; } 1 { [transpose(3)] P; } } }",
+         {"61 63 65 R", "62 64 66 R", "63 65 67 R"}},
         {Phrase + "[transpose(1)] composition Main { [transpose(2)] tracks { 0 { P; } } }",
          {"63 65 67 R"}},
         {"[transpose(7)] phrase P { C; { [transpose(-7)] D; } [transpose(0)] E; }\n"
@@ -199,7 +207,8 @@ TEST(AttributesTest, BadAttributesAreReportedAtTheirList) {
 
 // A note that is out of range before the attribute is the note's own error, found later.
 // Alike attributes in a row are applied by one processor, as often as they are written; one
-// that differs, or a transposition in another list, is applied on its own.
+// that differs, or a transposition in another list, is applied on its own. Alike attributes
+// apart in one list share a processor and still apply in the list's order.
 TEST(AttributesTest, AlikeAttributesInARowApplyAsOftenAsWritten) {
     const PlayCase Cases[] = {
         {"phrase P { C; } composition Main { tracks { 0 { [velocity(36)][velocity(36)] P; "
@@ -214,6 +223,15 @@ TEST(AttributesTest, AlikeAttributesInARowApplyAsOftenAsWritten) {
         {"phrase P { [mute, mute][mute] C; D; } composition Main { tracks { 0 { [mute, mute] P; "
          "} } }",
          {"R R"}},
+        {"phrase P { C; } composition Main { tracks { 0 { [velocity(1), velocity(127), "
+         "velocity(1), velocity(127)] P; } } }",
+         {"60v2"}},
+        {"phrase P { [transpose(60), transpose(-60), transpose(60), transpose(-60)] C; } "
+         "composition Main { tracks { 0 { [repeat(2), mute, repeat(2)] P; } } }",
+         {"R R R R"}},
+        {"phrase P { [transpose(60), transpose(-60), transpose(60), transpose(-60)] C; } "
+         "composition Main { tracks { 0 { P; } } }",
+         {"60"}},
     };
     for (const auto& c : Cases) {
         ExpectPlays(c);
@@ -239,26 +257,59 @@ TEST(AttributesTest, NotesOutOfRangeAlreadyAreLeftToTheirOwnCheck) {
     EXPECT_EQ(result.Items, (Strings{"128", "130"}));
 }
 
-// Private copies count against the event limit like every other block element.
+// Private copies count against the event limit like every other block element, also the copy
+// the last item that needs one does without, in the IR processor too.
 TEST(AttributesTest, PrivateCopiesStopAtTheEventLimit) {
     // The root block holds a reference and the closing rest, the nested block a note and
-    // its closing rest: four elements, and four more for the item's private copies.
-    const std::string source = "phrase P { { C; } } composition M { tracks { 0 { [mute] P; } } }";
-    for (const std::uint64_t limit : {8u, 7u}) {
-        SCOPED_TRACE(limit);
-        IR::Module module = *Convert(source).IR;
+    // its closing rest: four elements, and four more for each item's private copy. The IR
+    // processor counts the elements each item plays once more.
+    const std::string phrase = "phrase P { { C; } } composition M { tracks { 0 { ";
+    struct LimitCase {
+        std::string Items;
+        std::uint64_t Limit;
+        // The blocks the copies add and the elements counted for the copy not made, or the
+        // stage that stops: 'G' for the copies, 'P' for the processor.
+        std::size_t Copies;
+        std::uint64_t Uncopied;
+        char Stops;
+    };
+    const LimitCase cases[] = {
+        {"[mute] P;", 10, 0, 4, 0},
+        {"[mute] P;", 9, 0, 4, 'P'},
+        {"[mute] P;", 7, 0, 0, 'G'},
+        {"[mute] P; [mute] P;", 16, 2, 4, 0},
+        {"[mute] P; [mute] P;", 15, 2, 4, 'P'},
+        {"[mute] P; [mute] P;", 11, 0, 0, 'G'},
+        {"[mute] P; P;", 16, 2, 0, 0},
+        {"P; [mute] P;", 12, 2, 0, 0},
+        {"P; [mute] P;", 11, 2, 0, 'P'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Items + " " + std::to_string(c.Limit));
+        IR::Module module = *Convert(phrase + c.Items + " } } }").IR;
         const std::size_t blocks = module.Blocks.size();
-        if (limit == 8) {
-            IR::GivePrivateBlocks(module, limit);
-            EXPECT_EQ(module.Blocks.size(), blocks + 2);
+        const std::string tooMany = "69 E 0:0 " + std::to_string(c.Limit);
+        std::uint64_t uncopied = 0;
+        try {
+            uncopied = IR::GivePrivateBlocks(module, c.Limit);
+        } catch (const Exceptions::MessageException& e) {
+            EXPECT_EQ(c.Stops, 'G');
+            EXPECT_EQ(RenderMessage(e.GetItem()), tooMany);
             continue;
         }
-        try {
-            IR::GivePrivateBlocks(module, limit);
-            FAIL() << "no exception";
-        } catch (const Exceptions::MessageException& e) {
-            EXPECT_EQ(RenderMessage(e.GetItem()), "69 E 0:0 7");
-        }
+        EXPECT_NE(c.Stops, 'G');
+        EXPECT_EQ(module.Blocks.size(), blocks + c.Copies);
+        EXPECT_EQ(uncopied, c.Uncopied);
+        Strings messages;
+        IR::IRProcessor processor(
+            std::move(module),
+            [&messages](const Message::MessageItem& item) {
+                messages.push_back(RenderMessage(item));
+                return true;
+            },
+            IR::StandardAttributes("song.txt"), c.Limit, uncopied);
+        EXPECT_EQ(processor.Process(), c.Stops == 0);
+        EXPECT_EQ(messages, c.Stops == 0 ? Strings{} : Strings{tooMany});
     }
 }
 

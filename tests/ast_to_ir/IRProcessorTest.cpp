@@ -42,8 +42,8 @@ std::vector<IR::Index> ItemBlocks(const IR::Module& module) {
     std::vector<IR::Index> blocks;
     for (const auto& composition : module.Compositions) {
         for (const auto& list : composition.TrackLists) {
-            for (const auto& track : list.Tracks) {
-                for (const auto& item : track.Items) {
+            for (const auto& track : module.TracksOf(list)) {
+                for (const auto& item : module.ItemsOf(track)) {
                     blocks.push_back(item.BlockID);
                 }
             }

@@ -1,10 +1,13 @@
 #include "TestSupport.h"
 
 #include "ast_to_ir/Phrase2IR.h"
+#include "ir/Limits.h"
+#include "parser/ModuleParser.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 namespace TONARC::Testing {
@@ -245,6 +248,50 @@ TEST(Phrase2IRTest, TooManyEventsIsRefusedBeforeUnrolling) {
         {"phrase A { C; } phrase B { 64 * (64 * (64 * (64 * C))); }", {"69 E 1:27 16777216"}},
     });
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
+// The blocks and messages of the phrase of a source, converted into a module whose other
+// blocks hold all but the given room of the event limit.
+std::string ConvertWithRoom(const AST::Phrase& phrase, std::uint64_t room) {
+    IR::Module module;
+    module.Blocks.emplace_back();
+    std::vector<std::string> messages;
+    AST2IR::Phrase2IR converter(
+        [&messages](const Message::MessageItem& item) {
+            messages.push_back(RenderMessage(item));
+            return true;
+        },
+        module, IR::MaxEvents - room);
+    converter.Compile(phrase, 0);
+    std::string out = RenderBlocks(module);
+    for (const auto& message : messages) {
+        out += "\n" + message;
+    }
+    return out;
+}
+
+// A statement held small with its notes kept as text converts as its tree, also where the limit
+// stops it at any of its elements: at its notes, or at its reference, which is where the
+// statement begins, before what comes ahead of its attributes.
+TEST(Phrase2IRTest, SmallStatementsStopAtTheLimitAsTheirTrees) {
+    const std::string source = "phrase P { C;\n  [a]\n [b(1)] D/8 E; [c] /* x */ F; }";
+    const AST::Module tree = Parse(source);
+    int phrases = 0;
+    Parser::ModuleParser parser("song.txt", source, {});
+    parser.SetPlainNotesAsText(true);
+    parser.SetPhraseSink([&](AST::Phrase&& phrase) {
+        for (std::uint64_t room = 0; room <= 8; ++room) {
+            SCOPED_TRACE(room);
+            EXPECT_EQ(ConvertWithRoom(phrase, room), ConvertWithRoom(tree.Phrases.at(0), room));
+        }
+        ++phrases;
+    });
+    ASSERT_TRUE(parser.Parse());
+    EXPECT_EQ(phrases, 1);
+    // The reference of the first statement with attributes is one too many with room for
+    // three elements.
+    EXPECT_EQ(ConvertWithRoom(tree.Phrases.at(0), 3), "0:\n1: [a b] 62@0/432 64@480/432\n"
+                                                      "69 E 1:13 16777216");
 }
 
 } // namespace

@@ -194,6 +194,22 @@ TEST(CompileTest, NotesKeptAsTextCompileAsTheirTree) {
     sources.push_back("phrase P { C; {} D E; [mute] {} { } {{}} [velocity(50)] F; {\n C11 D; }\n"
                       "  { {} G; } 2 * (A B); C/0; }\nphrase Q { {} 3 % C D; {} 2 * (E F); }");
     sources.push_back("phrase P { {}{}{} C/8 D4; E; }\nphrase Q { C; { C D; } {{ E/8; }} }");
+    // Blocks with attributes that hold nothing or one statement or block, also in small forms,
+    // and the messages of their attributes.
+    sources.push_back("phrase P { [velocity(50)] { C; } [transpose(2)] {} [transpose(1)]\n"
+                      "  [velocity(90)] { [transpose(2)] { F; } } { [velocity(30)] G; } }\n"
+                      "phrase Q { [mute] {} [velocity(20)] {{ D E; }} C; }");
+    sources.push_back(
+        "phrase P { C; [velocity(40)] {{ C; }} [repeat(2)] { D; } }\nphrase Q { C; }");
+    sources.push_back("phrase P { C; [transpose(1)] { C; } }\nphrase Q { [nothing] {} }");
+    // Statements with attributes held small: their notes are positioned over what comes
+    // before them, and messages from inside them keep their places.
+    sources.push_back("phrase P { [velocity(50)] C D;\n  [transpose(2)]\r\n  E/8 F;"
+                      " [velocity(90)] 2 * (G A);\n [transpose(-1)] C; }\n"
+                      "phrase Q { C/16;\n [velocity(1)] /* x\n */ D\n E; }");
+    sources.push_back("phrase P { [transpose(1)] 3 % C D/0; }\nphrase Q { C; }");
+    sources.push_back("phrase P { C; }\nphrase Q { [velocity(1)] C;\n [mute]\n C11 R/0; }");
+    sources.push_back("phrase P { [mute] C;\n  [bogus] D; }\nphrase Q { [transpose(1)] C; }");
     sources.push_back("phrase P { C; 100 * (100 * (100 * C)); }\nphrase Q { C; }");
     sources.push_back("phrase P { 101 * (0 * C); }\nphrase Q { C; }");
     sources.push_back("phrase P { C 200 * D; }\nphrase Q { C; }");
@@ -295,6 +311,19 @@ TEST(CompileTest, CompositionsConvertedWhileParsedCompileAsTheirTree) {
         // An item the rules retry as another form, and attributes before a command.
         {p + "composition Main { tracks { 0 { [mute] P; } } tracks { 0 { P; } } }", std::nullopt},
         {p + "composition Main { [mute] tempo 9; }", std::nullopt},
+        // Commands handed over argument by argument: across lines and back to an earlier
+        // column, with texts given twice, with more arguments than any command takes, and cut
+        // off by a syntax error or a number out of range.
+        {p + "composition Main { key\n    Bf,\n  minor; tracks { 0 { P; } } key Bf , minor;"
+             " tempo\n-5,\n 7, x, \"x\", \"\"; }",
+         MessageID::WrongNumberOfCommandArguments},
+        {p + "composition Main { program 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1;"
+             " tracks { 0 { P; } } }",
+         MessageID::WrongNumberOfCommandArguments},
+        {p + "composition A { tempo 1, 2; }\ncomposition Main { insert A; tempo 1, ; }",
+         MessageID::ExpectingCommandArgument},
+        {p + "composition Main { tempo 1, 99999999999, 3; tracks { 0 { P; } } }",
+         MessageID::IntegerLiteralOutOfRange},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Source);

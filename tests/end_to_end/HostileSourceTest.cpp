@@ -153,6 +153,20 @@ std::vector<HostileCase> HostileCases() {
                     " }\ncomposition Main { tracks { 0 { P; } } }\n";
          },
          0, "", 12, true, 260},
+        {"MillionMutedEmptyBlocks", // empty blocks with attributes, each played
+         [] {
+             return "phrase P { C; " + Repeated("[mute]{}", 1000000) +
+                    " }\ncomposition Main { tracks { 0 { P; } } }\n";
+         },
+         0, "", 12, true, 235},
+        // Statements with attributes, a block each: about 175 B per statement, so 330 MiB for
+        // 1.5 million holds the 8.4 million a phrase keeps, or the module converts, to 1.9 GiB.
+        {"MillionAndAHalfMutedStatements", // "[mute]C;", the statement at its first attribute
+         [] { return "phrase P { " + Repeated("[mute]C;", 1500000) + " }\n" + MainPlaysP; }, 0, "",
+         12, true, 330},
+        {"MillionAndAHalfMutedLines", // "[mute] C/64;" a line each, the statement before it
+         [] { return "phrase P {\n" + Repeated("[mute] C/64;\n", 1500000) + "}\n" + MainPlaysP; },
+         0, "", 12, true, 330},
         {"QuarterMillionNestedBlocks", // four blocks around each of a quarter million notes
          [] {
              return "phrase P { " + Repeated("{{{{C;}}}}", 250000) +
@@ -204,6 +218,33 @@ std::vector<HostileCase> HostileCases() {
                     " } }\n";
          },
          0, "", 12, true, 88},
+        // Track lists and tracks of few parts, each a few bytes of source, cost a few bytes
+        // each too: none takes a block of the heap of its own. Each bound is below 7 bytes per
+        // byte of source.
+        {"MillionTrackLists", // lists of one empty track each
+         [] {
+             return "phrase P { C; }\ncomposition Main { " + Repeated("tracks{0{}}", 1000000) +
+                    " }\n";
+         },
+         0, "", 12, true, 74},
+        {"MillionTrackListsOfTwoTracks", // lists of two empty tracks each
+         [] {
+             return "phrase P { C; }\ncomposition Main { " + Repeated("tracks{0{}1{}}", 1000000) +
+                    " }\n";
+         },
+         0, "", 12, true, 94},
+        {"MillionTrackListsOfOneItem", // lists of one track of one item each
+         [] {
+             return "phrase E { }\ncomposition Main { " + Repeated("tracks{0{E;}}", 1000000) +
+                    " }\n";
+         },
+         0, "", 12, true, 87},
+        {"TwoMillionTracksOfOneItem", // tracks of one item each in one list
+         [] {
+             return "phrase E { }\ncomposition Main { tracks { " + Repeated("0{E;}", 2000000) +
+                    " } }\n";
+         },
+         0, "", 12, true, 66},
         {"FourMillionCommandsNotPlayed", // commands kept for a composition nothing inserts
          [] {
              return "phrase P { C; }\ncomposition X { " + Repeated("key C;", 4000000) +
@@ -233,6 +274,15 @@ std::vector<HostileCase> HostileCases() {
              return text + "\ncomposition Main { tracks { 0 { P; } } }\n";
          },
          0, "", 12, true, 128},
+        {"TwoMillionDistinctEmptyPhrases", // names too long to be held in place, each once
+         [] {
+             std::string text;
+             for (int i = 0; i < 2000000; ++i) {
+                 text += "phrase Abcdefgh" + std::to_string(i) + "{}";
+             }
+             return text + "\nphrase P { C; }\n" + MainPlaysP;
+         },
+         0, "", 12, true, 250},
         {"DoublingPastDepthLimit", // inserts doubling past the depth limit
          [] { return Doubling(300, "") + "composition Main { insert C0; }\n"; }, 1,
          "h.txt(255): error: nesting is too deep (must be <= 256 levels)\n", 2},
@@ -327,6 +377,82 @@ std::vector<HostileCase> HostileCases() {
          "h.txt(1): error: wrong number of arguments passed to attribute 'velocity'; 1 expected, "
          "5000001 found\n",
          12, true, 64},
+        // A command goes to its composition from its name on, each argument as soon as it is
+        // read, into a stream of a few bytes per command and argument, so that neither a
+        // command of millions of arguments nor millions of commands are ever held whole.
+        // tonarc takes 2 bytes per byte of source, the source included, and 5 for distinct
+        // texts, each kept once. The bounds leave room for the test's own 40 MiB, which the
+        // child shares until it starts, and each would fail if a command's arguments were kept
+        // until its ";" or as records of a fixed size.
+        {"FiveMillionArgumentsOfOneCommand", // "tempo 1,1,...", for a composition not played
+         [] {
+             return "phrase P { C; }\ncomposition X { tempo 1" + Repeated(",1", 5000000) + "; }\n" +
+                    MainPlaysP;
+         },
+         0, "", 12, true, 64},
+        {"FiveMillionArgumentsPlayed", // refused with their count, one argument per line
+         [] {
+             return "phrase P { C; }\ncomposition Main { tempo 1" + Repeated(",\n1", 5000000) +
+                    "; tracks { 0 { P; } } }\n";
+         },
+         1,
+         "h.txt(2): error: wrong number of arguments passed to command 'tempo'; 1 expected, "
+         "5000001 found\n",
+         12, true, 64},
+        {"FiveMillionNamesAsArguments", // "tempo a,a,...": one text, kept once
+         [] {
+             return "phrase P { C; }\ncomposition X { tempo a" + Repeated(",a", 5000000) + "; }\n" +
+                    MainPlaysP;
+         },
+         0, "", 12, true, 64},
+        {"MillionDistinctTextArguments", // "tempo "a0","a1",...": each text kept once
+         [] {
+             std::string text = "phrase P { C; }\ncomposition X { tempo \"\"";
+             for (int i = 0; i < 1000000; ++i) {
+                 text += ",\"a" + std::to_string(i) + "\"";
+             }
+             return text + "; }\n" + MainPlaysP;
+         },
+         0, "", 12, true, 80},
+        {"TwoMillionCommandsOfTwoArguments", // "a 1,1;", for a composition not played
+         [] {
+             return "phrase P { C; }\ncomposition X { " + Repeated("a 1,1;", 2000000) + " }\n" +
+                    MainPlaysP;
+         },
+         0, "", 12, true, 64},
+        // Attributes of two or three bytes of source each, all kept until the list is played:
+        // each bound is 5 bytes per byte of source (near 1.3 GiB for 256 MiB of source).
+        {"NineMillionAttributesInOneList", // 18 MB of "a," in one list
+         [] { return "phrase P { [a" + Repeated(",a", 9000000) + "] C; }\n" + MainPlaysP; }, 1,
+         "h.txt(1): error: invalid attribute 'a'\n", 12, true, 86},
+        {"FiveMillionListsOnOneStatement", // 15 MB of "[a]", a position each
+         [] { return "phrase P { " + Repeated("[a]", 5000000) + " C; }\n" + MainPlaysP; }, 1,
+         "h.txt(1): error: invalid attribute 'a'\n", 12, true, 72},
+        {"SixMillionAttributesOfThreeHundredNames", // "[aa,ab,...,lm,aa,...]"
+         [] {
+             std::string names;
+             for (int i = 0; i < 300; ++i) {
+                 names += {',', static_cast<char>('a' + i / 26), static_cast<char>('a' + i % 26)};
+             }
+             return "phrase P { [" + Repeated(names, 20000).substr(1) + "] C; }\n" + MainPlaysP;
+         },
+         1, "h.txt(1): error: invalid attribute 'aa'\n", 12, true, 86},
+        {"MillionAndAHalfVelocitiesInOneList", // "[velocity(1),...,velocity(127),velocity(1),...]"
+         [] {
+             std::string velocities;
+             for (int i = 0; i < 127; ++i) {
+                 velocities += ",velocity(" + std::to_string(i + 1) + ")";
+             }
+             return "phrase P { [" + Repeated(velocities, 12000).substr(1) + "] C; }\n" +
+                    MainPlaysP;
+         },
+         0, "", 12, true, 94},
+        {"NineMillionAttributesOnATrackItem", // "[a,a,...]P;"
+         [] {
+             return "phrase P { C; }\ncomposition Main { tracks { 0 { [a" +
+                    Repeated(",a", 9000000) + "]P; } } }\n";
+         },
+         1, "h.txt(2): error: invalid attribute 'a'\n", 12, true, 86},
     };
 }
 

@@ -121,6 +121,39 @@ using LocatedList =
 
 // A position takes 36 bits, split between line and column in one of four ways; the corners
 // of each split fit, and a position that fits none is held whole.
+// A short list kept in an arena reads back as it was stored, and changing or growing it,
+// or a copy of it, leaves the others as they were; a longer one stays on the heap.
+TEST(ElementListTest, AShortListKeptInAnArenaReadsAndGrowsAsBefore) {
+    const IR::BlockElement elements[] = {
+        IR::Event{0, IR::Note{MIDI::NoteNumber(0, 5), 72, 864, 100, {3, 4}}},
+        IR::BlockReference{(std::uint64_t{1} << 40) + 3},
+        IR::Event{960, IR::Rest{0}},
+        IR::Event{12, IR::Meta{0x51, {1, 2, 3}}},
+        IR::Event{-1, IR::Rest{7}},
+    };
+    AST::NodeArena arena;
+    for (std::size_t count = 1; count <= std::size(elements); ++count) {
+        SCOPED_TRACE(count);
+        IR::ElementList list;
+        for (std::size_t i = 0; i < count; ++i) {
+            list.push_back(elements[i]);
+        }
+        const std::size_t before = arena.ReservedBytes();
+        list.KeepIn(arena);
+        EXPECT_EQ(list.capacity() == 0, count <= 4);
+        EXPECT_EQ(arena.ReservedBytes() > before, count == 1);
+        IR::ElementList copy = list;
+        copy.Set(0, IR::Event{1, IR::Rest{1}});
+        list.push_back(IR::Event{5, IR::Rest{5}});
+        ASSERT_EQ(list.size(), count + 1);
+        for (std::size_t i = 0; i < count; ++i) {
+            EXPECT_EQ(Text(list[i]), Text(elements[i]));
+            EXPECT_EQ(Text(copy[i]), i == 0 ? "1 1 1" : Text(elements[i]));
+        }
+        EXPECT_EQ(Text(list[count]), "5 1 5");
+    }
+}
+
 TEST(ElementListTest, KeepsThePositionOfEveryNote) {
     using Kind = LocatedList::Kind;
     const std::pair<Message::SourceLocation, Kind> cases[] = {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -29,7 +30,7 @@ TEST(NameIndexTest, FindsEveryNameAddedThroughGrowth) {
     EXPECT_EQ(index.Find("p3"), nullptr); // added only with the long prefix
     EXPECT_EQ(index.Find(""), nullptr);
     EXPECT_EQ(index.count("p1"), 1u);
-    EXPECT_EQ(index.GetEntries()[2].Name, "p2");
+    EXPECT_EQ(index.GetEntries()[2].Name(), "p2");
 }
 
 TEST(NameIndexTest, ASecondAddOfANameChangesNothing) {
@@ -46,6 +47,29 @@ TEST(NameIndexTest, ASecondAddOfANameChangesNothing) {
     EXPECT_TRUE(copy.Add("chorus", 4));
     EXPECT_EQ(index.Find("chorus"), nullptr);
     EXPECT_EQ(copy.at("verse"), 1u);
+}
+
+// The names live in the index's own pool: a copy or a move still finds them, and reads them
+// in order, after the index it came from is gone.
+TEST(NameIndexTest, CopiesAndMovesOutliveTheOriginal) {
+    std::optional<NameIndex> original(std::in_place);
+    for (int i = 0; i < 3000; ++i) {
+        original->Add("phrase name number " + std::to_string(i), static_cast<std::uint64_t>(i));
+    }
+    NameIndex copy = *original;
+    NameIndex assigned;
+    assigned.Add("x", 1);
+    assigned = copy;
+    NameIndex moved = std::move(*original);
+    original.reset();
+    for (const NameIndex* index : {&copy, &assigned, &moved}) {
+        ASSERT_EQ(index->size(), 3000u);
+        EXPECT_EQ(index->at("phrase name number 2999"), 2999u);
+        EXPECT_EQ(index->GetEntries()[1234].Name(), "phrase name number 1234");
+        EXPECT_EQ(index->Find("x"), nullptr);
+    }
+    EXPECT_TRUE(moved.Add("after the move", 5));
+    EXPECT_EQ(moved.at("after the move"), 5u);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "diagnostics/Exceptions.h"
 #include "ir_to_midi/GetTypeName.h"
+#include "ir_to_midi/ICommandProcessor.h"
+#include "ir_to_midi/IR2MIDICompiler.h"
 #include "ir_to_midi/ProgramCommandProcessor.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +107,26 @@ TEST(CommandProcessorTest, BadArgumentsAreReportedAndPlaceNothing) {
         EXPECT_EQ(r.Messages, Lines{c.Message});
         // Only the tempo command after the failed one placed an event.
         EXPECT_EQ(r.Tracks, (Tracks{{"+0 meta 81 0f 42 40", "+50 end"}}));
+    }
+}
+
+// A command is handed over with at most its first few arguments and the count of the others,
+// which is right only while every command refuses more than that many, whatever they are.
+TEST(CommandProcessorTest, EveryCommandRefusesMoreArgumentsThanAreHandedOver) {
+    const std::vector<std::string> names = IR2MIDICompiler(IR::Module{}, {}).GetCommandNames();
+    ASSERT_GE(names.size(), 10u);
+    const std::size_t given = ICommandProcessor::MostArguments + 1;
+    for (const std::string& name : names) {
+        for (const AST::Literal& argument : {Int(1), Text("C")}) {
+            SCOPED_TRACE(name);
+            const auto r =
+                RunBeforeTempo(Command(name, std::vector<AST::Literal>(given, argument)));
+            ASSERT_EQ(r.Messages.size(), 1u);
+            EXPECT_EQ(
+                r.Messages[0].rfind("error 61 @3:2 " + name + "," + std::to_string(given) + ",", 0),
+                0u)
+                << r.Messages[0];
+        }
     }
 }
 

@@ -228,8 +228,10 @@ TEST(IR2MIDICompilerTest, AttributeLeftOnAnyElementIsAnInternalError) {
         SCOPED_TRACE(where);
         ModuleBuilder b;
         const auto p = b.AddBlock({Note(0, 60, 480)});
-        auto list = TrackList({Track(0, {p})});
         auto& main = b.AddComposition("Main");
+        main.Statements = {TrackList({Track(0, {p})})};
+        IR::TrackList& list = b.Module.Compositions.back().TrackLists.front();
+        IR::Track& track = b.Module.Tracks.front();
         const std::vector<AST::Attribute> attributes = {Attribute("velocity", 4, 8),
                                                         Attribute("octave", 4, 20)};
         switch (where) {
@@ -237,19 +239,18 @@ TEST(IR2MIDICompilerTest, AttributeLeftOnAnyElementIsAnInternalError) {
             main.Attributes = attributes;
             break;
         case OnTrackList:
-            list.Attributes = attributes;
+            list.SetAttributes(attributes);
             break;
         case OnTrack:
-            list.SetAttributes(list.Tracks.front(), attributes);
+            list.SetAttributes(track, attributes);
             break;
         case OnItem:
-            list.SetAttributes(list.Tracks.front(), 0, attributes);
+            list.SetAttributes(track, 0, attributes);
             break;
         case OnBlock:
             b.Module.Blocks[p].Attributes = attributes;
             break;
         }
-        main.Statements = {std::move(list)};
         const auto r = Compile(std::move(b.Module));
         EXPECT_FALSE(r.Succeeded);
         EXPECT_EQ(r.Messages, Lines{"fatal 5 @4:8 velocity"});

@@ -77,22 +77,11 @@ AST::Attribute Attribute(const std::string& name, std::uint64_t line, std::uint6
     return {name, {}, {line, column}};
 }
 
-IR::Track Track(std::uint32_t number, std::vector<IR::Index> blocks) {
-    IR::Track track;
-    track.Number = number;
-    for (auto id : blocks) {
-        track.Items.push_back({static_cast<std::uint32_t>(id)});
-    }
-    return track;
+TrackSource Track(std::uint32_t number, std::vector<IR::Index> blocks) {
+    return {number, std::move(blocks)};
 }
 
-IR::TrackList TrackList(std::vector<IR::Track> tracks) {
-    IR::TrackList list;
-    for (auto& track : tracks) {
-        list.Tracks.push_back(std::move(track));
-    }
-    return list;
-}
+TrackListSource TrackList(std::vector<TrackSource> tracks) { return {std::move(tracks)}; }
 
 AST::Literal Int(std::int32_t value) { return {value, {}}; }
 AST::Literal Real(double value) { return {value, {}}; }
@@ -125,7 +114,6 @@ CompositionHandle::StatementList::operator=(std::vector<StatementSource> stateme
     IR::Composition& composition = Module.Compositions.at(Index);
     composition.Statements.clear();
     composition.TrackLists.clear();
-    composition.Arguments.clear();
     for (auto& statement : statements) {
         push_back(std::move(statement));
     }
@@ -134,8 +122,14 @@ CompositionHandle::StatementList::operator=(std::vector<StatementSource> stateme
 
 void CompositionHandle::StatementList::push_back(StatementSource statement) {
     IR::Composition& composition = Module.Compositions.at(Index);
-    if (auto* list = std::get_if<IR::TrackList>(&statement)) {
-        IR::AddTrackList(composition, {}) = std::move(*list);
+    if (const auto* source = std::get_if<TrackListSource>(&statement)) {
+        IR::TrackList& list = IR::AddTrackList(composition, {});
+        for (const auto& track : source->Tracks) {
+            IR::Track& added = Module.AddTrack(list, track.Number);
+            for (const auto block : track.Blocks) {
+                Module.AddItem(added, static_cast<std::uint32_t>(block));
+            }
+        }
     } else {
         IR::AddCommand(Module, composition, std::get<AST::Command>(statement));
     }

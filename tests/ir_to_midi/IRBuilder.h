@@ -25,14 +25,22 @@ AST::Literal Int(std::int32_t value);
 AST::Literal Real(double value);
 AST::Literal Text(const std::string& value);
 
-IR::Track Track(std::uint32_t number, std::vector<IR::Index> blocks);
-IR::TrackList TrackList(std::vector<IR::Track> tracks);
+/// A track and a track list as a test writes them; they go into the module as statements.
+struct TrackSource {
+    std::uint32_t Number = 0;
+    std::vector<IR::Index> Blocks;
+};
+struct TrackListSource {
+    std::vector<TrackSource> Tracks;
+};
+TrackSource Track(std::uint32_t number, std::vector<IR::Index> blocks);
+TrackListSource TrackList(std::vector<TrackSource> tracks);
 AST::Command Command(const std::string& name, std::vector<AST::Literal> arguments,
                      std::uint64_t line = 1, std::uint64_t column = 4);
 /// An insert command for the named composition at the given line.
 AST::Command Insert(const std::string& name, std::uint64_t line);
 
-using StatementSource = std::variant<IR::TrackList, AST::Command>;
+using StatementSource = std::variant<TrackListSource, AST::Command>;
 
 /// A composition of a module being built: statements assigned or appended to it, and its
 /// attributes, go into the module's composition in the module's form.

@@ -233,14 +233,24 @@ AST::NoteSequenceStatement Whole(const AST::PlainNoteStatement& small) {
     statement.Location = small.StatementLocation;
     return statement;
 }
+AST::NoteSequenceStatement Whole(const AST::AttributedNoteStatement& small) {
+    const AST::PlainNoteRun run = AST::RunOf(small, *ShownText);
+    AST::PlainNoteStatement plain{run.Begin, run.Location, small.StatementLocation, run.First,
+                                  run.Count};
+    AST::NoteSequenceStatement statement = Whole(plain);
+    statement.Attributes = small.Attributes;
+    return statement;
+}
 AST::NoteSequenceBlockWithAttributes Whole(const AST::EmptyBlock& small) {
     AST::NoteSequenceBlockWithAttributes block;
+    block.Attributes = small.Attributes;
     block.Location = small.Location;
     block.Block.Location = small.BlockLocation;
     return block;
 }
 AST::NoteSequenceBlockWithAttributes Whole(const AST::Box<AST::BlockOfOne>& small) {
     AST::NoteSequenceBlockWithAttributes block;
+    block.Attributes = small->Attributes;
     block.Location = small->Location;
     block.Block.Location = small->BlockLocation;
     block.Block.Sequences.push_back(small->Element);
@@ -397,23 +407,39 @@ void Positions(const AST::NoteSequence& sequence, std::string& out) {
     }
 }
 
+void Positions(const AST::AttributeList& attributes, std::string& out) {
+    for (const auto& a : attributes) {
+        out += At("[", a.Location);
+    }
+}
+
+void Positions(const AST::NoteSequenceBlock& block, std::string& out);
+
+// Where statements, blocks and their attributes begin too, the small forms read as what they
+// stand for.
+void Positions(const AST::NoteSequenceBlockElement& element, std::string& out) {
+    std::visit(Overloaded{[&out](const AST::NoteSequenceStatement& s) {
+                              out += At("S", s.Location);
+                              Positions(s.Attributes, out);
+                              if (s.NoteSequence) {
+                                  Positions(*s.NoteSequence, out);
+                              }
+                          },
+                          [&out](const AST::Box<AST::NoteSequenceBlockWithAttributes>& w) {
+                              out += At("{", w->Location);
+                              Positions(w->Attributes, out);
+                              Positions(w->Block, out);
+                          },
+                          [&out](const auto& small) {
+                              Positions(AST::NoteSequenceBlockElement(Whole(small)), out);
+                          }},
+               element);
+}
+
 void Positions(const AST::NoteSequenceBlock& block, std::string& out) {
+    out += At("B", block.Location);
     for (const auto& element : block.Sequences) {
-        std::visit(Overloaded{[&out](const AST::NoteSequenceStatement& s) {
-                                  if (s.NoteSequence) {
-                                      Positions(*s.NoteSequence, out);
-                                  }
-                              },
-                              [&out](const AST::Box<AST::NoteSequenceBlockWithAttributes>& w) {
-                                  out += At("{", w->Location);
-                                  Positions(w->Block, out);
-                              },
-                              [&out](const auto& small) {
-                                  AST::NoteSequenceBlock one;
-                                  one.Sequences.emplace_back(Whole(small));
-                                  Positions(one, out);
-                              }},
-                   element);
+        Positions(element, out);
     }
 }
 

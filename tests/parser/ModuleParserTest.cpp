@@ -449,9 +449,18 @@ TEST(ModuleParserTest, PhraseSinkGetsTheTreesTheModuleKeeps) {
         }
         mixed += ");\n";
     }
-    mixed += "[a] { B; { (C) (D E F); } {} }\n  {\n}\n}\nphrase Empty { }\nphrase One { C; }\n";
+    mixed += "[a] { B; { (C) (D E F); } {} } [b] {} [c]\n [d(1)] { E; } [e] {{}}\n  {\n}\n}\n"
+             "phrase Empty { }\nphrase One { C; }\n";
     // Groups that make nothing hold no record, before, between and after the others.
     mixed += "phrase Nothing { 0 * D; C 0 * D E; 0 * (3 * (D)) F 0 * G; }\n";
+    // Statements with attributes: their notes are counted from where the statement begins,
+    // over line feeds of every kind and comments; leads up to the longest the small form holds
+    // and one past it; a run that dropped something.
+    mixed += "phrase Attributed { [a] C D; [b(1)][c] (E F) & G;\n  [d]\n  C/8 D;\r\n"
+             " [e] /* x\n y */ [f] R C;\n  [g] C; [h] 0 * D; [i] C 0 * D E;\n"
+             " [j]" +
+             std::string(251, ' ') + "C; [k]" + std::string(252, ' ') +
+             "D; [l(\"s\")] 2 * (C D);[m]E; }\n";
     for (const std::string& source : {mixed, ReadFixture("song-200.txt"), ReadFixture("waltz.txt"),
                                       ReadFixture("song-200-comments.txt")}) {
         ModuleParser whole("a.txt", source, {});
@@ -471,6 +480,36 @@ TEST(ModuleParserTest, PhraseSinkGetsTheTreesTheModuleKeeps) {
             ASSERT_FALSE(kept.empty());
             EXPECT_EQ(taken, kept);
         }
+    }
+}
+
+// Where each phrase is converted as soon as it is parsed, a statement whose notes are one run
+// of plain notes is held without its sequence, with its attributes or without, unless the run
+// dropped something or its position cannot be counted again from the statement's.
+TEST(ModuleParserTest, OneRunStatementsAreHeldSmall) {
+    const std::pair<std::string, std::size_t> cases[] = {
+        {"C D;", 2},
+        {"[a] C D;", 5},
+        {"\n [a(1, \"x\")] /* \n */ [b]\r\n C D;", 5},
+        {"[a] 2 * (C D) E;", 5},
+        {"[a]" + std::string(252, ' ') + "C;", 5},
+        {"[a]" + std::string(253, ' ') + "C;", 0},
+        {"[a] C 0 * D;", 0},
+        {"[a] C & D 3 % (E/(4 8) F);", 5},
+        {"[a] {}", 3},
+    };
+    for (const auto& [body, index] : cases) {
+        SCOPED_TRACE(body);
+        ModuleParser parser("a.txt", "phrase P {" + body + " }", {});
+        parser.SetPlainNotesAsText(true);
+        std::vector<std::size_t> held;
+        parser.SetPhraseSink([&held](AST::Phrase&& phrase) {
+            for (const auto& element : phrase.Block.Block.Sequences) {
+                held.push_back(element.index());
+            }
+        });
+        ASSERT_TRUE(parser.Parse());
+        EXPECT_EQ(held, std::vector<std::size_t>{index});
     }
 }
 
@@ -590,9 +629,15 @@ class RecordingSink : public AST::ICompositionSink {
         Add("composition:" + c.Name + "/" + std::to_string(c.Attributes.size()), c.Location);
         EXPECT_TRUE(c.Statements.empty());
     }
-    void AddCommand(AST::Command&& c) override {
+    void BeginCommand(const AST::Command& c) override {
         Add("command:" + c.Name + "/" + std::to_string(c.Arguments.size()), c.Location);
     }
+    void AddCommandArgument(AST::Literal&& a) override {
+        const auto* text = std::get_if<std::string>(&a.Value);
+        Add("argument:" + (text != nullptr ? *text : std::to_string(std::get<0>(a.Value))),
+            a.Location);
+    }
+    void EndCommand() override { Parts.push_back("end command"); }
     void BeginTrackList(const AST::TrackListBlock& l) override {
         Add("tracks/" + std::to_string(l.Attributes.size()), l.Location);
     }
@@ -627,10 +672,11 @@ TEST(ModuleParserTest, CompositionSinkGetsEveryPartOnceInOrder) {
     parser.SetCompositionSink(&sink);
     ASSERT_TRUE(parser.Parse());
     EXPECT_EQ(sink.Parts, (std::vector<std::string>{
-                              "composition:M/1@1:0", "command:tempo/2@1:20", "tracks/1@1:32",
-                              "track:3/1@1:45", "item:P/2@1:53", "item:Q/0@2:1", "end track",
-                              "track:0/0@2:6", "end track", "end tracks", "command:key/1@2:14",
-                              "end M@2:22", "composition:N/0@4:0", "end N@4:17"}));
+                              "composition:M/1@1:0", "command:tempo/0@1:20", "argument:1@1:26",
+                              "argument:x@1:29", "end command", "tracks/1@1:32", "track:3/1@1:45",
+                              "item:P/2@1:53", "item:Q/0@2:1", "end track", "track:0/0@2:6",
+                              "end track", "end tracks", "command:key/0@2:14", "argument:C@2:18",
+                              "end command", "end M@2:22", "composition:N/0@4:0", "end N@4:17"}));
     EXPECT_TRUE(parser.GetModule()->Compositions.empty());
     EXPECT_EQ(parser.GetModule()->Phrases.size(), 1u);
 }

@@ -22,14 +22,14 @@ TEST(ASTTest, CopyingABlockCopiesNestedBlocksDeeply) {
     NoteSequenceBlock copy = original;
     auto& copiedOuter = std::get<1>(copy.Sequences[0]).Get();
     auto& copiedInner = std::get<1>(copiedOuter.Block.Sequences[1]).Get();
-    copiedOuter.Attributes[0].Name = "changed";
-    copiedInner.Attributes[0].Name = "changed too";
+    copiedOuter.Attributes.push_back({"changed", {}, {2, 1}});
+    copiedInner.Attributes = AttributeList{{"changed too", {}, {2, 1}}};
     copiedInner.Block.Sequences.clear();
 
     const auto& keptOuter = std::get<1>(original.Sequences[0]).Get();
     const auto& keptInner = std::get<1>(keptOuter.Block.Sequences[1]).Get();
-    EXPECT_EQ(keptOuter.Attributes[0].Name, "outer");
-    EXPECT_EQ(keptInner.Attributes[0].Name, "inner");
+    EXPECT_EQ(keptOuter.Attributes, (AttributeList{{"outer", {}, {2, 1}}}));
+    EXPECT_EQ(keptInner.Attributes, (AttributeList{{"inner", {}, {2, 1}}}));
     EXPECT_EQ(keptInner.Block.Sequences.size(), 1u);
 
     copy = original; // assignment copies deeply as well
