@@ -32,9 +32,10 @@ IRProcessor::IRProcessor(IR::Module module, Message::MessageCallback callback)
 
 IRProcessor::IRProcessor(IR::Module module, Message::MessageCallback callback,
                          AttributeProcessorMap processors, std::uint64_t maxEvents,
-                         std::uint64_t uncopied)
+                         std::uint64_t uncopied, std::vector<bool> played)
     : CompilerBase(std::move(callback)), Module(std::move(module)),
-      AttributeProcessors(std::move(processors)), MaxEvents(maxEvents), Uncopied(uncopied) {}
+      AttributeProcessors(std::move(processors)), MaxEvents(maxEvents), Uncopied(uncopied),
+      Played(std::move(played)) {}
 
 bool IRProcessor::Process() {
     return RunGuarded(
@@ -67,8 +68,9 @@ bool IRProcessor::Process() {
                     }
                 }
             }
+            std::size_t index = 0;
             for (auto& composition : Module.Compositions) {
-                ProcessComposition(composition);
+                ProcessComposition(composition, Played.empty() || Played.at(index++));
             }
             return !HasErrors();
         },
@@ -81,14 +83,14 @@ bool IRProcessor::Process() {
         });
 }
 
-void IRProcessor::ProcessComposition(Composition& composition) {
+void IRProcessor::ProcessComposition(Composition& composition, bool played) {
     ScopedAttributes scope(*this, composition.Attributes);
     for (auto& list : composition.TrackLists) {
-        ProcessTrackList(list);
+        ProcessTrackList(list, played);
     }
 }
 
-void IRProcessor::ProcessTrackList(TrackList& list) {
+void IRProcessor::ProcessTrackList(TrackList& list, bool played) {
     ScopedAttributes listScope(*this, list.Attributes());
     for (auto& track : Module.TracksOf(list)) {
         ScopedAttributes trackScope(*this, list.AttributesOf(track));
@@ -105,15 +107,16 @@ void IRProcessor::ProcessTrackList(TrackList& list) {
             }
             // Only track items play a phrase's root block, so after its last item nothing
             // reads it and that item processes it in place, unless items that leave it as it
-            // is play it too; every other item takes a copy.
-            if (--UsesLeft[item.BlockID] != 0 || Shared[item.BlockID]) {
+            // is play it too; every other item takes a copy. An item that is never played
+            // needs none: it reads the block, which no item has changed yet, and keeps nothing.
+            if ((--UsesLeft[item.BlockID] != 0 || Shared[item.BlockID]) && played) {
                 // Taken before the append: the source block lives in the vector that grows.
                 Block copy = Module.Blocks[item.BlockID];
                 Module.Blocks.push_back(std::move(copy));
                 item.BlockID = LastBlock();
             }
-            ProcessBlock(item.BlockID);
-            RepeatItem(item);
+            ProcessBlock(item.BlockID, played);
+            RepeatItem(item, played);
         }
     }
 }
@@ -160,7 +163,8 @@ void IRProcessor::ReserveElements(std::uint64_t count) {
 
 // An item played several times plays a block that refers to its processed block that many
 // times; each reference starts where the one before ended. Two repeats on one item multiply.
-void IRProcessor::RepeatItem(TrackItem& item) {
+// An item that is not kept only counts them.
+void IRProcessor::RepeatItem(TrackItem& item, bool kept) {
     const Level& level = ProcessorStack.back();
     for (const auto& run : level.Runs) {
         const std::uint32_t count = level.Processors[run.Processor]->GetRepeatCount();
@@ -169,6 +173,9 @@ void IRProcessor::RepeatItem(TrackItem& item) {
         }
         for (std::uint64_t i = 0; i < run.Count; ++i) {
             ReserveElements(count);
+            if (!kept) {
+                continue;
+            }
             Block repeated;
             repeated.Events.assign(count, BlockReference{item.BlockID});
             Module.Blocks.push_back(std::move(repeated));
@@ -180,7 +187,7 @@ void IRProcessor::RepeatItem(TrackItem& item) {
 // A block holds events and references to blocks; another kind must be handled here.
 static_assert(std::variant_size_v<IR::BlockElement> == 2);
 
-void IRProcessor::ProcessBlock(Index index) {
+void IRProcessor::ProcessBlock(Index index, bool kept) {
     ScopedAttributes scope(*this, Module.Blocks[index].Attributes);
     // Blocks does not grow below a track item, so the block stays where it is.
     ElementList& events = Module.Blocks[index].Events;
@@ -191,7 +198,7 @@ void IRProcessor::ProcessBlock(Index index) {
              i = events.SkipNotesAndRests(i + 1)) {
             const BlockElement element = events[i];
             if (const auto* reference = std::get_if<1>(&element)) {
-                ProcessBlock(reference->BlockID);
+                ProcessBlock(reference->BlockID, kept);
             }
         }
         return;
@@ -200,7 +207,7 @@ void IRProcessor::ProcessBlock(Index index) {
     for (std::size_t i = 0; i < events.size(); ++i) {
         BlockElement element = events[i];
         if (const auto* reference = std::get_if<1>(&element)) {
-            ProcessBlock(reference->BlockID);
+            ProcessBlock(reference->BlockID, kept);
             continue;
         }
         auto& event = std::get<0>(element);
@@ -212,7 +219,9 @@ void IRProcessor::ProcessBlock(Index index) {
                 }
             }
         }
-        events.Set(i, element);
+        if (kept) {
+            events.Set(i, element);
+        }
     }
 }
 

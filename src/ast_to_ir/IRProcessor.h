@@ -26,10 +26,12 @@ class IRProcessor : public Compiler::CompilerBase {
     IRProcessor(IR::Module module, Message::MessageCallback callback);
     /// With a registry of known attributes, and the most block elements that the module may
     /// hold with the copies; the module counts as holding the given number of elements more
-    /// than it does, of the private copies not made.
+    /// than it does, of the private copies not made. With the list of compositions that may
+    /// be played (by index; empty for all), the items of the others are checked and counted
+    /// alike, message for message, but what they play is left as it is.
     IRProcessor(IR::Module module, Message::MessageCallback callback,
                 AttributeProcessorMap processors, std::uint64_t maxEvents = IR::MaxEvents,
-                std::uint64_t uncopied = 0);
+                std::uint64_t uncopied = 0, std::vector<bool> played = {});
 
     /// Walks every composition; true without errors.
     bool Process();
@@ -53,11 +55,12 @@ class IRProcessor : public Compiler::CompilerBase {
 
     class ScopedAttributes;
 
-    void ProcessComposition(Composition& composition);
-    void ProcessTrackList(TrackList& list);
-    void ProcessBlock(Index index);
+    void ProcessComposition(Composition& composition, bool played);
+    void ProcessTrackList(TrackList& list, bool played);
+    /// Applies the processors to the block's events, and writes them back where kept.
+    void ProcessBlock(Index index, bool kept);
     void PushAttributes(const AST::AttributeList& attributes, bool onTrackItem);
-    void RepeatItem(TrackItem& item);
+    void RepeatItem(TrackItem& item, bool kept);
     bool IsProcessed(bool enclosed, Index index);
     std::uint32_t LastBlock() const;
     void ReserveElements(std::uint64_t count);
@@ -70,6 +73,7 @@ class IRProcessor : public Compiler::CompilerBase {
     std::uint64_t MaxEvents;
     std::uint64_t Uncopied;
     std::uint64_t EventCount = 0;
+    std::vector<bool> Played;
     // How many track items still play each block of the input module: fewer than 2^32, as
     // each is written in the source.
     std::vector<std::uint32_t> UsesLeft;

@@ -104,10 +104,14 @@ class BlockCopier {
     std::vector<signed char> Attributed;
 };
 
-// Calls f(item, processed, copied) for every track item in walk order: whether an attribute
-// applies to what the item plays, and whether the item plays nested blocks under one.
-template <typename F> void ForEachItem(Module& module, BlockCopier& copier, F&& f) {
+// Calls f(item, processed, copied, played) for every track item in walk order: whether an
+// attribute applies to what the item plays, whether the item plays nested blocks under one,
+// and whether its composition may be played (every one without a list of them).
+template <typename F>
+void ForEachItem(Module& module, BlockCopier& copier, const std::vector<bool>& played, F&& f) {
+    std::size_t index = 0;
     for (auto& composition : module.Compositions) {
+        const bool isPlayed = played.empty() || played.at(index++);
         for (auto& list : composition.TrackLists) {
             for (auto& track : module.TracksOf(list)) {
                 std::uint32_t position = 0;
@@ -120,7 +124,7 @@ template <typename F> void ForEachItem(Module& module, BlockCopier& copier, F&& 
                     // The IR processor copies an item's own block anyway; only the blocks it
                     // refers to are shared.
                     const bool processed = enclosed || copier.HasAttributes(item.BlockID);
-                    f(item, processed, processed && copier.HasReferences(item.BlockID));
+                    f(item, processed, processed && copier.HasReferences(item.BlockID), isPlayed);
                 }
             }
         }
@@ -131,30 +135,34 @@ template <typename F> void ForEachItem(Module& module, BlockCopier& copier, F&& 
 
 // The last item that needs a copy of a block takes the block itself, unless an item that
 // leaves it as it is plays it too: nothing reads the block after that item has changed it.
-// Its copy still counts toward the limit, as it always has.
-std::uint64_t GivePrivateBlocks(Module& module, std::uint64_t maxEvents) {
+// Its copy still counts toward the limit, as it always has. An item of a composition that is
+// never played is given no copy either: the IR processor only reads what it plays, and reads
+// it before the item that takes the block changes it, as that item comes later in the walk.
+std::uint64_t GivePrivateBlocks(Module& module, std::uint64_t maxEvents,
+                                const std::vector<bool>& played) {
     BlockCopier copier(module, maxEvents);
     // Most songs need no copy at all, and then hold no count per block for them either.
     bool anyCopied = false;
-    ForEachItem(module, copier,
-                [&anyCopied](const TrackItem&, bool, bool copied) { anyCopied |= copied; });
+    ForEachItem(module, copier, played,
+                [&anyCopied](const TrackItem&, bool, bool copied, bool) { anyCopied |= copied; });
     if (!anyCopied) {
         return 0;
     }
     std::vector<std::uint32_t> copiesLeft(module.Blocks.size(), 0);
     std::vector<bool> playedAsIs(module.Blocks.size(), false);
-    ForEachItem(module, copier, [&](const TrackItem& item, bool processed, bool copied) {
-        if (copied) {
-            ++copiesLeft[item.BlockID];
-        } else if (!processed) {
-            playedAsIs[item.BlockID] = true;
-        }
-    });
-    ForEachItem(module, copier, [&](TrackItem& item, bool, bool copied) {
+    ForEachItem(module, copier, played,
+                [&](const TrackItem& item, bool processed, bool copied, bool) {
+                    if (copied) {
+                        ++copiesLeft[item.BlockID];
+                    } else if (!processed) {
+                        playedAsIs[item.BlockID] = true;
+                    }
+                });
+    ForEachItem(module, copier, played, [&](TrackItem& item, bool, bool copied, bool isPlayed) {
         if (!copied) {
             return;
         }
-        if (--copiesLeft[item.BlockID] == 0 && !playedAsIs[item.BlockID]) {
+        if ((--copiesLeft[item.BlockID] == 0 && !playedAsIs[item.BlockID]) || !isPlayed) {
             copier.CountCopy(item.BlockID);
         } else {
             item.BlockID = copier.DeepCopy(item.BlockID);

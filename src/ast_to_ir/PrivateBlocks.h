@@ -4,6 +4,7 @@
 #include "ir/Limits.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace TONARC::IR {
 
@@ -14,7 +15,9 @@ namespace TONARC::IR {
 /// other item plays as it is takes the phrase itself. Each of those items counts its copy's
 /// elements toward the limit all the same: throws MessageException (message 69) where the
 /// module with all copies would hold more than maxEvents block elements. Returns the elements
-/// counted for the copies not made.
-std::uint64_t GivePrivateBlocks(Module& module, std::uint64_t maxEvents = MaxEvents);
+/// counted for the copies not made. With the list of compositions that may be played (by
+/// index; empty for all), an item of one never played counts its copy and is given none.
+std::uint64_t GivePrivateBlocks(Module& module, std::uint64_t maxEvents = MaxEvents,
+                                const std::vector<bool>& played = {});
 
 } // namespace TONARC::IR

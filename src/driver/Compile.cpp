@@ -36,7 +36,7 @@ std::optional<std::vector<std::uint8_t>> Compile(const std::string& inputName,
             // A compilation holds about eight bytes for every byte of its source at its peak.
             Memory::PrepareHeap(sourceText.size() * 8);
             std::optional<IR::Module> ir =
-                Pipeline::BuildIR(inputName, std::move(sourceText), callback);
+                Pipeline::BuildIR(inputName, std::move(sourceText), callback, nullptr, entryPoint);
             if (!ir) {
                 return std::nullopt;
             }

@@ -17,7 +17,7 @@ std::optional<Compilation> CompileWithSourceMap(const std::string& inputName,
         Compilation result;
         result.Map.SourceName = inputName;
         std::optional<IR::Module> ir =
-            Pipeline::BuildIR(inputName, sourceText, callback, &result.Map);
+            Pipeline::BuildIR(inputName, sourceText, callback, &result.Map, entryPoint);
         if (!ir) {
             return std::nullopt;
         }

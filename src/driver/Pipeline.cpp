@@ -52,7 +52,8 @@ class RangeRecorder : public AST::ICompositionSink {
 // conversion had started after the parse.
 std::optional<IR::Module> BuildIR(const std::string& inputName, std::string sourceText,
                                   const Message::MessageCallback& callback,
-                                  SourceMapping::SourceMap* map) {
+                                  SourceMapping::SourceMap* map,
+                                  const std::optional<std::string>& entry) {
     std::vector<Message::MessageItem> held;
     bool holding = true;
     AST2IR::AST2IRCompiler compiler([&](const Message::MessageItem& item) {
@@ -100,7 +101,7 @@ std::optional<IR::Module> BuildIR(const std::string& inputName, std::string sour
         return std::nullopt;
     }
     module.reset();
-    return IR::ProcessAttributes(std::move(compiler.GetIR().value()), callback);
+    return IR::ProcessAttributes(std::move(compiler.GetIR().value()), callback, entry);
 }
 
 void ReportEscapedException(const std::string& inputName, const std::exception& e,

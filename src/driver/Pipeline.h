@@ -13,10 +13,12 @@
 namespace TONARC::Driver::Pipeline {
 
 /// Parses the text, converts it to the IR and runs the IR processor on it. With a map, the
-/// ranges of the phrases and compositions are added to it on the way.
+/// ranges of the phrases and compositions are added to it on the way. With the entry that
+/// will be played, the compositions it never plays are checked but not processed.
 std::optional<IR::Module> BuildIR(const std::string& inputName, std::string sourceText,
                                   const Message::MessageCallback& callback,
-                                  SourceMapping::SourceMap* map = nullptr);
+                                  SourceMapping::SourceMap* map = nullptr,
+                                  const std::optional<std::string>& entry = std::nullopt);
 
 /// Message 0 for an exception that escaped the stages.
 void ReportEscapedException(const std::string& inputName, const std::exception& e,

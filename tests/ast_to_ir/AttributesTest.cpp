@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace TONARC::Testing {
 namespace {
@@ -20,6 +22,7 @@ struct Played {
     Strings Items;
     Strings Messages;
     bool ListsLeft = false;
+    std::size_t Blocks = 0;
 };
 
 // What one block plays, references followed: "72" for a note of key 72 at velocity 72,
@@ -48,22 +51,26 @@ void Flatten(const IR::Module& module, IR::Index index, std::string& out, bool& 
     }
 }
 
-// Every track item of every composition, in order.
-Played Play(const std::string& source) {
+// Every track item of every composition, in order; with an entry, the processor knows the
+// compositions it plays.
+Played Play(const std::string& source, const std::optional<std::string>& entry = std::nullopt) {
     Conversion converted = Convert(source);
     if (!converted.IR) {
         throw std::runtime_error("conversion failed: " + source);
     }
     Played result;
-    const auto processed =
-        IR::ProcessAttributes(std::move(*converted.IR), [&](const Message::MessageItem& item) {
+    const auto processed = IR::ProcessAttributes(
+        std::move(*converted.IR),
+        [&](const Message::MessageItem& item) {
             result.Messages.push_back(RenderMessage(item));
             return true;
-        });
+        },
+        entry);
     result.Succeeded = processed.has_value();
     if (!processed) {
         return result;
     }
+    result.Blocks = processed->Blocks.size();
     for (const auto& composition : processed->Compositions) {
         result.ListsLeft |= !composition.Attributes.empty();
         for (const auto& list : composition.TrackLists) {
@@ -257,6 +264,34 @@ TEST(AttributesTest, NotesOutOfRangeAlreadyAreLeftToTheirOwnCheck) {
     EXPECT_EQ(result.Items, (Strings{"128", "130"}));
 }
 
+// The items of a composition that the entry never plays are checked as every other, message
+// for message, and counted, but what they play is left as it is: they take no copy.
+TEST(AttributesTest, WhatTheEntryNeverPlaysIsCheckedButNotMade) {
+    // X is never played; the items of Main and Y are the last three.
+    const std::string source =
+        "phrase P { C; { D; } [transpose(1)] E; }\n"
+        "composition X { tracks { 0 { [transpose(2), repeat(2)] P; [mute] P; } } }\n"
+        "composition Main { tracks { 0 { [transpose(-1)] P; } } insert Y; }\n"
+        "composition Y { tracks { 0 { [velocity(36), repeat(2)] P; P; } } }\n";
+    const Played all = Play(source);
+    EXPECT_EQ(all.Items, (Strings{"62 64 67 62 64 67", "R R R", "59 61 64",
+                                  "60v36 62v36 65v36 60v36 62v36 65v36", "60 62 65"}));
+    const Played fromMain = Play(source, "Main");
+    EXPECT_TRUE(fromMain.Succeeded);
+    EXPECT_EQ(Strings(fromMain.Items.begin() + 2, fromMain.Items.end()),
+              Strings(all.Items.begin() + 2, all.Items.end()));
+    EXPECT_LT(fromMain.Blocks, all.Blocks);
+    // From an entry that is not there nothing is played, and everything is still checked.
+    const std::string bad = "phrase P { C; { G9; } }\n"
+                            "composition X { tracks { 0 { [velocity(99)] P; } } }\n"
+                            "composition Y { tracks { 0 { [transpose(20)] P; } } }\n"
+                            "composition Main { tracks { 0 { P; } } }\n";
+    for (const auto* entry : {"Main", "X", "None"}) {
+        SCOPED_TRACE(entry);
+        EXPECT_EQ(Play(bad, std::string(entry)).Messages, (Strings{"77 E 3:29 20|135"}));
+    }
+}
+
 // Private copies count against the event limit like every other block element, also the copy
 // the last item that needs one does without, in the IR processor too.
 TEST(AttributesTest, PrivateCopiesStopAtTheEventLimit) {
@@ -284,32 +319,39 @@ TEST(AttributesTest, PrivateCopiesStopAtTheEventLimit) {
         {"P; [mute] P;", 12, 2, 0, 0},
         {"P; [mute] P;", 11, 2, 0, 'P'},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Items + " " + std::to_string(c.Limit));
-        IR::Module module = *Convert(phrase + c.Items + " } } }").IR;
-        const std::size_t blocks = module.Blocks.size();
-        const std::string tooMany = "69 E 0:0 " + std::to_string(c.Limit);
-        std::uint64_t uncopied = 0;
-        try {
-            uncopied = IR::GivePrivateBlocks(module, c.Limit);
-        } catch (const Exceptions::MessageException& e) {
-            EXPECT_EQ(c.Stops, 'G');
-            EXPECT_EQ(RenderMessage(e.GetItem()), tooMany);
-            continue;
+    // A composition nothing plays makes no copy, and stops where one that is played would.
+    for (const bool played : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.Items + " " + std::to_string(c.Limit) + (played ? "" : " unplayed"));
+            IR::Module module = *Convert(phrase + c.Items + " } } }").IR;
+            const std::size_t blocks = module.Blocks.size();
+            const std::string tooMany = "69 E 0:0 " + std::to_string(c.Limit);
+            const std::vector<bool> compositions{played};
+            std::uint64_t uncopied = 0;
+            try {
+                uncopied = IR::GivePrivateBlocks(module, c.Limit, compositions);
+            } catch (const Exceptions::MessageException& e) {
+                EXPECT_EQ(c.Stops, 'G');
+                EXPECT_EQ(RenderMessage(e.GetItem()), tooMany);
+                continue;
+            }
+            EXPECT_NE(c.Stops, 'G');
+            EXPECT_EQ(module.Blocks.size(), blocks + (played ? c.Copies : 0));
+            EXPECT_EQ(uncopied, played ? c.Uncopied : c.Uncopied + 4 * c.Copies / 2);
+            Strings messages;
+            IR::IRProcessor processor(
+                std::move(module),
+                [&messages](const Message::MessageItem& item) {
+                    messages.push_back(RenderMessage(item));
+                    return true;
+                },
+                IR::StandardAttributes("song.txt"), c.Limit, uncopied, compositions);
+            EXPECT_EQ(processor.Process(), c.Stops == 0);
+            EXPECT_EQ(messages, c.Stops == 0 ? Strings{} : Strings{tooMany});
+            if (!played && c.Stops == 0) {
+                EXPECT_EQ(processor.GetIR().Blocks.size(), blocks);
+            }
         }
-        EXPECT_NE(c.Stops, 'G');
-        EXPECT_EQ(module.Blocks.size(), blocks + c.Copies);
-        EXPECT_EQ(uncopied, c.Uncopied);
-        Strings messages;
-        IR::IRProcessor processor(
-            std::move(module),
-            [&messages](const Message::MessageItem& item) {
-                messages.push_back(RenderMessage(item));
-                return true;
-            },
-            IR::StandardAttributes("song.txt"), c.Limit, uncopied);
-        EXPECT_EQ(processor.Process(), c.Stops == 0);
-        EXPECT_EQ(messages, c.Stops == 0 ? Strings{} : Strings{tooMany});
     }
 }
 

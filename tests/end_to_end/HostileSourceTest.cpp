@@ -212,6 +212,12 @@ std::vector<HostileCase> HostileCases() {
                     Repeated("P;", 8000000) + " } } }\n";
          },
          0, "", 12, true, 320},
+        {"MillionAndAHalfAttributedItemsNotPlayed", // checked and counted, but given no copy
+         [] {
+             return "phrase P { C D E F G A B C; }\ncomposition X { tracks { 0 { " +
+                    Repeated("[mute]P;", 1500000) + " } } }\n" + MainPlaysP;
+         },
+         0, "", 12, true, 200},
         {"FourMillionEmptyTracks", // track blocks, each a few bytes of source
          [] {
              return "phrase P { C; }\ncomposition Main { tracks { " + Repeated("0{}", 4000000) +
