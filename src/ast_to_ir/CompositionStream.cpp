@@ -3,6 +3,7 @@
 #include "ir/Commands.h"
 #include "ir/Limits.h"
 
+#include <string_view>
 #include <utility>
 
 namespace TONARC::AST2IR {
@@ -99,13 +100,15 @@ void CompositionStream::AddTrackItem(AST::TrackItem&& item) {
     if (const IR::Index* found = module.BlockNameMap.Find(item.PhraseName)) {
         block = static_cast<std::uint32_t>(*found);
     } else {
-        const auto index = static_cast<std::uint32_t>(UnresolvedByIndex.size());
-        const auto [entry, added] = UnresolvedNames.try_emplace(
-            std::string(item.PhraseName), Unresolved{Ordinal, item.Location, index});
-        if (added) {
-            UnresolvedByIndex.push_back(&entry->first);
+        // Fewer names than items, and fewer items than 2^31.
+        auto index = static_cast<std::uint32_t>(FirstUnresolved.size());
+        if (const std::uint64_t* waiting = UnresolvedNames.Find(item.PhraseName)) {
+            index = static_cast<std::uint32_t>(*waiting);
+        } else {
+            FirstUnresolved.push_back({Ordinal, item.Location});
+            UnresolvedNames.Add(item.PhraseName, index);
         }
-        block = Waiting | entry->second.Index;
+        block = Waiting | index;
     }
     IR::TrackList& list = module.Compositions.back().TrackLists.back();
     IR::Track& track = module.Tracks.back();
@@ -118,8 +121,8 @@ void CompositionStream::AddTrackItem(AST::TrackItem&& item) {
 void CompositionStream::Reset() {
     Ordinal = 0;
     Failed.reset();
-    UnresolvedNames.clear();
-    UnresolvedByIndex.clear();
+    UnresolvedNames = {};
+    FirstUnresolved = {};
     NamesToCheck.clear();
 }
 
@@ -151,16 +154,16 @@ std::optional<Message::MessageItem> CompositionStream::Finish() {
             });
         }
     }
-    for (const auto& entry : UnresolvedNames) {
-        const std::string& name = entry.first;
-        const Unresolved& unresolved = entry.second;
+    for (const auto& entry : UnresolvedNames.GetEntries()) {
+        const std::string_view name = entry.Name();
+        const Unresolved& unresolved = FirstUnresolved[entry.Value];
         if (module.BlockNameMap.count(name) == 0) {
             consider(unresolved.Ordinal, [&]() -> Message::MessageItem {
                 return {MessageKind::Error,
                         MessageID::NoSuchPhrase,
                         module.Name,
                         unresolved.Location,
-                        {name}};
+                        {std::string(name)}};
             });
         }
     }
@@ -168,11 +171,12 @@ std::optional<Message::MessageItem> CompositionStream::Finish() {
         Reset();
         return std::move(first->Item);
     }
-    if (!UnresolvedByIndex.empty()) {
+    if (!UnresolvedNames.empty()) {
+        // The entries are in the order of their numbers.
         std::vector<std::uint32_t> blocks;
-        blocks.reserve(UnresolvedByIndex.size());
-        for (const std::string* name : UnresolvedByIndex) {
-            blocks.push_back(static_cast<std::uint32_t>(module.BlockNameMap.at(*name)));
+        blocks.reserve(UnresolvedNames.size());
+        for (const auto& entry : UnresolvedNames.GetEntries()) {
+            blocks.push_back(static_cast<std::uint32_t>(module.BlockNameMap.at(entry.Name())));
         }
         for (auto& item : module.TrackItems) {
             if ((item.BlockID & Waiting) != 0) {

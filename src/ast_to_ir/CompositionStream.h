@@ -2,13 +2,14 @@
 
 #include "diagnostics/MessageItem.h"
 #include "ir/IR.h"
+#include "ir/NameIndex.h"
+#include "ir/SegmentedVector.h"
 #include "syntax_tree/ICompositionSink.h"
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace TONARC::AST2IR {
@@ -51,7 +52,6 @@ class CompositionStream : public AST::ICompositionSink {
     struct Unresolved {
         std::uint32_t Ordinal = 0;
         AST::SourceLocation Location;
-        std::uint32_t Index = 0;
     };
     // A composition whose name a phrase parsed later must not have, by its index in the
     // module: where its name is checked.
@@ -68,8 +68,10 @@ class CompositionStream : public AST::ICompositionSink {
     // the source, which is at most 256 MiB.
     std::uint32_t Ordinal = 0;
     std::optional<Failure> Failed;
-    std::unordered_map<std::string, Unresolved> UnresolvedNames;
-    std::vector<const std::string*> UnresolvedByIndex;
+    // A source can name tens of millions of phrases that are not there yet, each once: the
+    // names, numbered in the order they were met, and the first item of each.
+    IR::NameIndex UnresolvedNames;
+    IR::SegmentedVector<Unresolved> FirstUnresolved;
     AST::ChunkList<NameToCheck> NamesToCheck;
 };
 

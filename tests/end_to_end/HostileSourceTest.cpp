@@ -218,6 +218,15 @@ std::vector<HostileCase> HostileCases() {
                     Repeated("[mute]P;", 1500000) + " } } }\n" + MainPlaysP;
          },
          0, "", 12, true, 200},
+        {"MillionPhrasesNotThere", // items that name phrases, each another, none of them there
+         [] {
+             std::string text = "phrase P { C; }\ncomposition X { tracks { 0 { ";
+             for (int i = 0; i < 1000000; ++i) {
+                 text += "A" + std::to_string(i) + ";";
+             }
+             return text + " } } }\n" + MainPlaysP;
+         },
+         1, "h.txt(2): error: cannot find a phrase named 'A0'\n", 12, true, 88},
         {"FourMillionEmptyTracks", // track blocks, each a few bytes of source
          [] {
              return "phrase P { C; }\ncomposition Main { tracks { " + Repeated("0{}", 4000000) +
