@@ -374,9 +374,9 @@ void Phrase2IR::CompileBlock(const BlockElements& block, IR::Index index, Source
                                   CompileNestedBlock(empty.Attributes, BlockElements(),
                                                      empty.Location, events);
                               },
-                              [&](const AST::Box<AST::BlockOfOne>& nested) {
-                                  CompileNestedBlock(nested->Attributes, nested->Element,
-                                                     nested->Location, events);
+                              [&](const AST::BlockOfFew& nested) {
+                                  CompileNestedBlock(nested.Attributes, nested.Elements,
+                                                     nested.Location, events);
                               },
                               [&](const AST::AttributedNoteStatement& statement) {
                                   CompileAttributedStatement(statement, events);

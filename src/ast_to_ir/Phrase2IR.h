@@ -15,18 +15,20 @@ class PlainNote;
 
 namespace TONARC::AST2IR {
 
-/// The statements and blocks of a block: its list, or the one a small block holds.
+/// The statements and blocks of a block: its list, or the few a small block holds.
 struct BlockElements {
     const AST::ChunkList<AST::NoteSequenceBlockElement>* List = nullptr;
-    const AST::NoteSequenceBlockElement* Only = nullptr;
+    const AST::ExactList<AST::NoteSequenceBlockElement>* Few = nullptr;
 
     BlockElements() = default;
     BlockElements(const AST::NoteSequenceBlock& block) : List(&block.Sequences) {}
-    BlockElements(const AST::NoteSequenceBlockElement& only) : Only(&only) {}
+    BlockElements(const AST::ExactList<AST::NoteSequenceBlockElement>& few) : Few(&few) {}
 
     template <typename F> void ForEach(F&& f) const {
-        if (Only != nullptr) {
-            f(*Only);
+        if (Few != nullptr) {
+            for (const auto& element : *Few) {
+                f(element);
+            }
         } else if (List != nullptr) {
             for (const auto& element : *List) {
                 f(element);

@@ -296,11 +296,16 @@ inline void StoreNode(ParserState& state, AST::NoteSequenceBlock& block,
                                                          nested.Location, nested.Block.Location});
             return;
         }
-        if (nested.Block.Sequences.size() == 1) {
-            block.Sequences.emplace_back(std::in_place_index<4>,
-                                         AST::BlockOfOne{std::move(nested.Attributes),
-                                                         std::move(nested.Block.Sequences.front()),
-                                                         nested.Location, nested.Block.Location});
+        // The block is complete and is not read again: a list of a few elements moves once
+        // into a block of exactly their size, and its chunks go back to the heap for the next.
+        const std::size_t count = nested.Block.Sequences.size();
+        if (count <= AST::BlockOfFew::MaxElements) {
+            block.Sequences.emplace_back(
+                std::in_place_index<4>,
+                AST::BlockOfFew{std::move(nested.Attributes),
+                                {std::make_move_iterator(nested.Block.Sequences.begin()), count},
+                                nested.Location,
+                                nested.Block.Location});
             return;
         }
     }

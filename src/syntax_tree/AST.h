@@ -6,6 +6,7 @@
 #include "Box.h"
 #include "ChunkList.h"
 #include "CompactString.h"
+#include "ExactList.h"
 #include "NodeArena.h"
 #include "NoteRecords.h"
 #include "OptionalNode.h"
@@ -333,13 +334,28 @@ struct EmptyBlock {
 };
 
 struct NoteSequenceBlockWithAttributes;
-struct BlockOfOne;
+struct BlockOfFew;
 
 /// Statements and nested blocks; the last four alternatives are the small forms of the first
 /// two that a parse keeping plain notes as text makes, and read as them.
 using NoteSequenceBlockElement =
     std::variant<NoteSequenceStatement, Box<NoteSequenceBlockWithAttributes>, PlainNoteStatement,
-                 EmptyBlock, Box<BlockOfOne>, AttributedNoteStatement>;
+                 EmptyBlock, BlockOfFew, AttributedNoteStatement>;
+
+/// A nested block that holds a few statements or blocks, with its attributes: held in its
+/// parent's element, its elements in one block of the heap of exactly their size. A phrase can
+/// hold millions of small blocks, and this takes no box and no list that grows in chunks.
+struct BlockOfFew {
+    /// The most elements the form holds; a block with more keeps its list.
+    static constexpr std::size_t MaxElements = 64;
+
+    AttributeList Attributes;
+    ExactList<NoteSequenceBlockElement> Elements;
+    /// Where the block with its attributes begins, and where its braces begin.
+    SourceLocation Location;
+    SourceLocation BlockLocation;
+};
+static_assert(sizeof(BlockOfFew) <= 32);
 static_assert(sizeof(NoteSequenceBlockElement) <= 40);
 static_assert(std::is_same_v<std::variant_alternative_t<5, NoteSequenceBlockElement>,
                              AttributedNoteStatement>);
@@ -357,15 +373,6 @@ struct NoteSequenceBlockWithAttributes {
 };
 static_assert(
     std::is_same_v<std::variant_alternative_t<0, NoteSequenceBlockElement>, NoteSequenceStatement>);
-
-/// A nested block that holds one statement or block, held without a list, with its attributes.
-struct BlockOfOne {
-    AttributeList Attributes;
-    NoteSequenceBlockElement Element;
-    /// Where the block with its attributes begins, and where its braces begin.
-    SourceLocation Location;
-    SourceLocation BlockLocation;
-};
 
 /// Where the runs of plain notes of a phrase's small statements end and keep their records.
 struct PhraseText {

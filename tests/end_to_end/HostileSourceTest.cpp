@@ -173,6 +173,19 @@ std::vector<HostileCase> HostileCases() {
                     " }\ncomposition Main { tracks { 0 { P; } } }\n";
          },
          0, "", 12, true, 240},
+        // Small nested blocks, each with its converted block: under 300 B per block of two
+        // statements, so that the 4.2 million such blocks a phrase keeps before the event limit
+        // stay well under 2 GiB; each bound fails where a block of a few keeps a box and a list
+        // that grows in chunks.
+        {"HalfAMillionBlocksOfTwoStatements", // "{C;D;}"
+         [] { return "phrase P { " + Repeated("{C;D;}", 500000) + " }\n" + MainPlaysP; }, 0, "", 12,
+         true, 170},
+        {"HalfAMillionMutedBlocksOfTwoStatements", // "[mute]{C;D;}", the list on the block
+         [] { return "phrase P { " + Repeated("[mute]{C;D;}", 500000) + " }\n" + MainPlaysP; }, 0,
+         "", 12, true, 200},
+        {"TwoHundredThousandBlocksOfTwoBlocks", // "{{C;D;}{E;F;}}", nested a level deeper
+         [] { return "phrase P { " + Repeated("{{C;D;}{E;F;}}", 200000) + " }\n" + MainPlaysP; }, 0,
+         "", 12, true, 170},
         {"EmptyBlocksPastTheEventLimit", // more empty blocks than their events let a module hold
          [] {
              return "phrase P {\n{\n" + Repeated("{}\n", 8388700) +

@@ -248,12 +248,14 @@ AST::NoteSequenceBlockWithAttributes Whole(const AST::EmptyBlock& small) {
     block.Block.Location = small.BlockLocation;
     return block;
 }
-AST::NoteSequenceBlockWithAttributes Whole(const AST::Box<AST::BlockOfOne>& small) {
+AST::NoteSequenceBlockWithAttributes Whole(const AST::BlockOfFew& small) {
     AST::NoteSequenceBlockWithAttributes block;
-    block.Attributes = small->Attributes;
-    block.Location = small->Location;
-    block.Block.Location = small->BlockLocation;
-    block.Block.Sequences.push_back(small->Element);
+    block.Attributes = small.Attributes;
+    block.Location = small.Location;
+    block.Block.Location = small.BlockLocation;
+    for (const auto& element : small.Elements) {
+        block.Block.Sequences.push_back(element);
+    }
     return block;
 }
 

@@ -451,6 +451,15 @@ TEST(ModuleParserTest, PhraseSinkGetsTheTreesTheModuleKeeps) {
     }
     mixed += "[a] { B; { (C) (D E F); } {} } [b] {} [c]\n [d(1)] { E; } [e] {{}}\n  {\n}\n}\n"
              "phrase Empty { }\nphrase One { C; }\n";
+    // Blocks of as many elements as the small form holds and of one more.
+    for (const std::size_t size :
+         {AST::BlockOfFew::MaxElements, AST::BlockOfFew::MaxElements + 1}) {
+        mixed += "phrase Block" + std::to_string(size) + " { [a] {";
+        for (std::size_t i = 0; i < size; ++i) {
+            mixed += i % 3 == 0 ? " C D;" : i % 3 == 1 ? " [b] E;" : " { F; G; }";
+        }
+        mixed += " } }\n";
+    }
     // Groups that make nothing hold no record, before, between and after the others.
     mixed += "phrase Nothing { 0 * D; C 0 * D E; 0 * (3 * (D)) F 0 * G; }\n";
     // Statements with attributes: their notes are counted from where the statement begins,
@@ -485,8 +494,17 @@ TEST(ModuleParserTest, PhraseSinkGetsTheTreesTheModuleKeeps) {
 
 // Where each phrase is converted as soon as it is parsed, a statement whose notes are one run
 // of plain notes is held without its sequence, with its attributes or without, unless the run
-// dropped something or its position cannot be counted again from the statement's.
-TEST(ModuleParserTest, OneRunStatementsAreHeldSmall) {
+// dropped something or its position cannot be counted again from the statement's; a nested
+// block is held without a list up to the most elements its small form holds.
+TEST(ModuleParserTest, OneRunStatementsAndSmallBlocksAreHeldSmall) {
+    const auto block = [](int statements) {
+        std::string text = "{";
+        for (int i = 0; i < statements; ++i) {
+            text += "C;";
+        }
+        return text + "}";
+    };
+    const int most = static_cast<int>(AST::BlockOfFew::MaxElements);
     const std::pair<std::string, std::size_t> cases[] = {
         {"C D;", 2},
         {"[a] C D;", 5},
@@ -497,6 +515,10 @@ TEST(ModuleParserTest, OneRunStatementsAreHeldSmall) {
         {"[a] C 0 * D;", 0},
         {"[a] C & D 3 % (E/(4 8) F);", 5},
         {"[a] {}", 3},
+        {block(1), 4},
+        {"[a] { C; [b] { D; E; } {} }", 4},
+        {block(most), 4},
+        {block(most + 1), 1},
     };
     for (const auto& [body, index] : cases) {
         SCOPED_TRACE(body);
@@ -555,7 +577,11 @@ struct ArenaUse {
                               [this](const AST::Box<AST::NoteSequenceBlockWithAttributes>& b) {
                                   Block(b->Block);
                               },
-                              [this](const AST::Box<AST::BlockOfOne>& b) { Element(b->Element); },
+                              [this](const AST::BlockOfFew& b) {
+                                  for (const auto& inner : b.Elements) {
+                                      Element(inner);
+                                  }
+                              },
                               // The other small forms hold no vector.
                               [](const auto&) {}},
                    element);
