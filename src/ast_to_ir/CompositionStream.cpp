@@ -68,7 +68,7 @@ void CompositionStream::AddCommandArgument(AST::Literal&& argument) {
 
 void CompositionStream::BeginTrackList(const AST::TrackListBlock& list) {
     if (Converting()) {
-        IR::AddTrackList(Target->Compositions.back(), list.Attributes);
+        IR::AddTrackList(*Target, Target->Compositions.back(), list.Attributes);
     }
 }
 
@@ -87,7 +87,7 @@ void CompositionStream::BeginTrack(const AST::TrackBlock& track) {
         return;
     }
     IR::TrackList& list = module.Compositions.back().TrackLists.back();
-    list.SetAttributes(module.AddTrack(list, track.TrackNumber), track.Attributes);
+    module.SetAttributes(module.AddTrack(list, track.TrackNumber), track.Attributes);
 }
 
 void CompositionStream::AddTrackItem(AST::TrackItem&& item) {
@@ -110,10 +110,9 @@ void CompositionStream::AddTrackItem(AST::TrackItem&& item) {
         }
         block = Waiting | index;
     }
-    IR::TrackList& list = module.Compositions.back().TrackLists.back();
     IR::Track& track = module.Tracks.back();
     if (!item.Attributes.empty()) {
-        list.SetAttributes(track, track.ItemCount, std::move(item.Attributes));
+        module.SetAttributes(track, track.ItemCount, item.Attributes);
     }
     module.AddItem(track, block);
 }

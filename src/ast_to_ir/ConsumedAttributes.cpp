@@ -27,10 +27,10 @@ void ClearBlock(Module& module, Index index, std::vector<bool>& cleared) {
 
 void RemoveConsumedAttributes(Module& module) {
     std::vector<bool> cleared(module.Blocks.size(), false);
+    module.ClearTrackAttributes();
     for (auto& composition : module.Compositions) {
         composition.Attributes.clear();
         for (auto& list : composition.TrackLists) {
-            list.ClearAttributes(module.TracksOf(list));
             for (auto& track : module.TracksOf(list)) {
                 for (auto& item : module.ItemsOf(track)) {
                     ClearBlock(module, item.BlockID, cleared);

@@ -53,11 +53,11 @@ bool IRProcessor::Process() {
                         // Exactly the items that find a processor around them when they
                         // are walked.
                         const bool enclosed = !composition.Attributes.empty() ||
-                                              !list.Attributes().empty() ||
-                                              !list.AttributesOf(track).empty();
+                                              Module.HasAttributes(list) ||
+                                              Module.HasAttributes(track);
                         std::uint32_t position = 0;
                         for (const auto& item : Module.ItemsOf(track)) {
-                            if (IsProcessed(enclosed || !list.AttributesOf(track, position).empty(),
+                            if (IsProcessed(enclosed || Module.HasAttributes(track, position),
                                             item.BlockID)) {
                                 ++UsesLeft.at(item.BlockID);
                             } else {
@@ -91,12 +91,12 @@ void IRProcessor::ProcessComposition(Composition& composition, bool played) {
 }
 
 void IRProcessor::ProcessTrackList(TrackList& list, bool played) {
-    ScopedAttributes listScope(*this, list.Attributes());
+    ScopedAttributes listScope(*this, Module.AttributesOf(list));
     for (auto& track : Module.TracksOf(list)) {
-        ScopedAttributes trackScope(*this, list.AttributesOf(track));
+        ScopedAttributes trackScope(*this, Module.AttributesOf(track));
         std::uint32_t position = 0;
         for (auto& item : Module.ItemsOf(track)) {
-            ScopedAttributes itemScope(*this, list.AttributesOf(track, position++), true);
+            ScopedAttributes itemScope(*this, Module.AttributesOf(track, position++), true);
             // The limit counts the elements of every item, also of one that plays the block
             // in place or leaves it as it is.
             ReserveElements(Module.Blocks[item.BlockID].Events.size());

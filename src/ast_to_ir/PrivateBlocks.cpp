@@ -116,10 +116,9 @@ void ForEachItem(Module& module, BlockCopier& copier, const std::vector<bool>& p
             for (auto& track : module.TracksOf(list)) {
                 std::uint32_t position = 0;
                 for (auto& item : module.ItemsOf(track)) {
-                    const bool enclosed = !composition.Attributes.empty() ||
-                                          !list.Attributes().empty() ||
-                                          !list.AttributesOf(track).empty() ||
-                                          !list.AttributesOf(track, position).empty();
+                    const bool enclosed =
+                        !composition.Attributes.empty() || module.HasAttributes(list) ||
+                        module.HasAttributes(track) || module.HasAttributes(track, position);
                     ++position;
                     // The IR processor copies an item's own block anyway; only the blocks it
                     // refers to are shared.

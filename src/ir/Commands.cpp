@@ -55,10 +55,11 @@ void AddCommand(Module& module, Composition& composition, const AST::Command& co
     }
 }
 
-TrackList& AddTrackList(Composition& composition, AST::AttributeList attributes) {
+TrackList& AddTrackList(Module& module, Composition& composition,
+                        const AST::AttributeList& attributes) {
     composition.Statements.AddTrackList();
     TrackList& list = composition.TrackLists.emplace_back();
-    list.SetAttributes(std::move(attributes));
+    module.SetAttributes(list, attributes);
     return list;
 }
 

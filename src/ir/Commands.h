@@ -19,7 +19,8 @@ void AddCommandArgument(Module& module, Composition& composition, const AST::Lit
 void AddCommand(Module& module, Composition& composition, const AST::Command& command);
 
 /// Appends a track list to the composition and returns it.
-TrackList& AddTrackList(Composition& composition, AST::AttributeList attributes);
+TrackList& AddTrackList(Module& module, Composition& composition,
+                        const AST::AttributeList& attributes);
 
 /// The command of a statement as the syntax tree has it, with at most the first `most` of its
 /// arguments; the others are only counted (AST::Command::ArgumentsNotHeld).

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "AttributeStore.h"
 #include "ElementList.h"
+#include "ItemAttributeTable.h"
 #include "NameIndex.h"
 #include "SegmentedVector.h"
 #include "StatementStream.h"
@@ -129,6 +131,10 @@ struct Module {
     using ItemVector = SegmentedVector<TrackItem, 12>;
     TrackVector Tracks;
     ItemVector TrackItems;
+    /// The attributes of the track lists, tracks and items that have any, until processing
+    /// has consumed them: few have any, but a source can give every one of millions a list.
+    AttributeStore StoredAttributes;
+    ItemAttributeTable ItemAttributes;
     /// Command names and the texts of command arguments, each once, numbered in the order
     /// they were added.
     NameIndex Texts;
@@ -166,6 +172,39 @@ struct Module {
         TrackItems.push_back(TrackItem{blockID});
         ++track.ItemCount;
     }
+
+    /// The attributes of a track list, of a track, or of a track's item at a position; empty
+    /// for none.
+    AST::AttributeList AttributesOf(const TrackList& list) const {
+        return StoredAttributes.Read(list.AttributesIndex);
+    }
+    AST::AttributeList AttributesOf(const Track& track) const {
+        return StoredAttributes.Read(track.AttributesIndex);
+    }
+    AST::AttributeList AttributesOf(const Track& track, std::uint32_t position) const {
+        return StoredAttributes.Read(ItemAttributes.Find(track.FirstItem + position));
+    }
+    /// Whether a track list, a track or an item has attributes, without reading them.
+    bool HasAttributes(const TrackList& list) const { return list.AttributesIndex != 0; }
+    bool HasAttributes(const Track& track) const { return track.AttributesIndex != 0; }
+    bool HasAttributes(const Track& track, std::uint32_t position) const {
+        return ItemAttributes.Find(track.FirstItem + position) != AttributeStore::None;
+    }
+    /// Gives a track list, a track, or a track's item at a position its attributes, in place
+    /// of any it had. Items are given theirs in their order, as they are added: the item is
+    /// the one the track adds next, or one given attributes before.
+    void SetAttributes(TrackList& list, const AST::AttributeList& attributes) {
+        list.AttributesIndex = StoredAttributes.Add(attributes);
+    }
+    void SetAttributes(Track& track, const AST::AttributeList& attributes) {
+        track.AttributesIndex = StoredAttributes.Add(attributes);
+    }
+    void SetAttributes(const Track& track, std::uint32_t position,
+                       const AST::AttributeList& attributes) {
+        ItemAttributes.Set(track.FirstItem + position, StoredAttributes.Add(attributes));
+    }
+    /// Drops the attributes of every track list, track and item, and gives back their room.
+    void ClearTrackAttributes();
 };
 
 } // namespace TONARC::IR

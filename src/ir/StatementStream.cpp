@@ -1,5 +1,7 @@
 #include "StatementStream.h"
 
+#include "syntax_tree/Varint.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -46,22 +48,11 @@ constexpr std::uint32_t SmallestBlockBytes = 64;
 constexpr std::uint32_t LargestBlockBytes = (std::uint32_t{64} << 10) - 32;
 
 void PutNumber(unsigned char*& out, std::uint64_t value) {
-    while (value >= 0x80) {
-        *out++ = static_cast<unsigned char>(value | 0x80);
-        value >>= 7;
-    }
-    *out++ = static_cast<unsigned char>(value);
+    AST::PutVarint(value, [&out](unsigned char byte) { *out++ = byte; });
 }
 
 std::uint64_t GetNumber(const unsigned char*& in) {
-    std::uint64_t value = 0;
-    for (unsigned shift = 0;; shift += 7) {
-        const unsigned char byte = *in++;
-        value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
-        if ((byte & 0x80) == 0) {
-            return value;
-        }
-    }
+    return AST::GetVarint([&in]() { return *in++; });
 }
 
 // A position on the line of the one before, not before it, is its distance in columns;
@@ -95,14 +86,6 @@ AST::SourceLocation GetLocation(const unsigned char*& in, AST::SourceLocation pr
     default:
         return {value, GetNumber(in)};
     }
-}
-
-std::uint32_t ZigZag(std::int32_t value) {
-    return (static_cast<std::uint32_t>(value) << 1) ^ static_cast<std::uint32_t>(value >> 31);
-}
-
-std::int32_t UnZigZag(std::uint32_t value) {
-    return static_cast<std::int32_t>((value >> 1) ^ (~(value & 1) + 1));
 }
 
 } // namespace
@@ -152,7 +135,7 @@ CommandArgument StatementStream::ArgumentReader::Next() {
     argument.Kind = static_cast<CommandArgument::Type>(item.Tag);
     const auto value = static_cast<std::uint32_t>(item.Value);
     argument.Value = argument.Kind == CommandArgument::Type::Integer
-                         ? UnZigZag(value)
+                         ? static_cast<std::int32_t>(AST::UnZigZag(value))
                          : static_cast<std::int32_t>(value);
     argument.Location = item.Location;
     return argument;
@@ -306,7 +289,7 @@ void StatementStream::AddCommand(std::uint32_t name, AST::SourceLocation locatio
 void StatementStream::AddArgument(const CommandArgument& argument) {
     unsigned char* out = Room();
     const std::uint32_t value = argument.Kind == CommandArgument::Type::Integer
-                                    ? ZigZag(argument.Value)
+                                    ? static_cast<std::uint32_t>(AST::ZigZag(argument.Value))
                                     : static_cast<std::uint32_t>(argument.Value);
     PutNumber(out, std::uint64_t{value} << TagBits | static_cast<unsigned>(argument.Kind));
     WriteLocation(out, argument.Location);

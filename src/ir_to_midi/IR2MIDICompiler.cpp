@@ -199,10 +199,10 @@ void IR2MIDICompiler::CheckCircularDependency(const std::string& name, IR::Index
 }
 
 void IR2MIDICompiler::CompileTrackList(const IR::TrackList& trackList) {
-    EnsureNoAttributes(trackList.Attributes());
+    EnsureNoAttributes(Module.AttributesOf(trackList));
     // Every track of the list exists, and every number is valid, before anything is placed.
     for (const auto& track : Module.TracksOf(trackList)) {
-        EnsureNoAttributes(trackList.AttributesOf(track));
+        EnsureNoAttributes(Module.AttributesOf(track));
         EnsureTrack(track.Number);
     }
     std::int32_t end = GlobalTime;
@@ -213,7 +213,7 @@ void IR2MIDICompiler::CompileTrackList(const IR::TrackList& trackList) {
         ReserveEvents(context, track);
         std::uint32_t position = 0;
         for (const auto& item : Module.ItemsOf(track)) {
-            EnsureNoAttributes(trackList.AttributesOf(track, position++));
+            EnsureNoAttributes(Module.AttributesOf(track, position++));
             CompileBlock(track.Number, item.BlockID);
         }
         end = std::max(end, context.EndTime);

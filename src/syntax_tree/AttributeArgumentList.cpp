@@ -1,5 +1,6 @@
 #include "AttributeArgumentList.h"
 #include "InPlaceWord.h"
+#include "Varint.h"
 
 #include "AST.h"
 
@@ -29,20 +30,8 @@ struct HeapBytes {
     std::size_t Size;
 };
 
-std::uint64_t ZigZag(std::int64_t value) {
-    return (static_cast<std::uint64_t>(value) << 1) ^ static_cast<std::uint64_t>(value >> 63);
-}
-
-std::int64_t UnZigZag(std::uint64_t value) {
-    return static_cast<std::int64_t>(value >> 1) ^ -static_cast<std::int64_t>(value & 1);
-}
-
 void PutNumber(std::string& out, std::uint64_t value) {
-    while (value >= 0x80) {
-        out.push_back(static_cast<char>((value & 0x7F) | 0x80));
-        value >>= 7;
-    }
-    out.push_back(static_cast<char>(value));
+    PutVarint(value, [&out](unsigned char byte) { out.push_back(static_cast<char>(byte)); });
 }
 
 void PutText(std::string& out, std::string_view text) {
@@ -136,14 +125,7 @@ class Reader {
         return static_cast<unsigned char>(*At++);
     }
     std::uint64_t Number() {
-        std::uint64_t value = 0;
-        for (unsigned shift = 0;; shift += 7) {
-            const unsigned byte = Byte();
-            value |= std::uint64_t{byte & 0x7F} << shift;
-            if ((byte & 0x80) == 0) {
-                return value;
-            }
-        }
+        return GetVarint([this]() { return Byte(); });
     }
     std::string_view Text() {
         const std::uint64_t size = Number();

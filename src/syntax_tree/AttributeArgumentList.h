@@ -47,6 +47,14 @@ class AttributeArgumentList {
         return !(a == b);
     }
 
+    /// The packed bytes, which a store of many lists keeps, and a list made of them again.
+    std::string_view PackedBytes() const noexcept { return Bytes(); }
+    static AttributeArgumentList FromPackedBytes(std::string_view bytes) {
+        AttributeArgumentList list;
+        list.Assign(bytes);
+        return list;
+    }
+
   private:
     // A long attribute list keeps the packed bytes of each attribute's arguments.
     friend class AttributeList;

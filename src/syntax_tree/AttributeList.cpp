@@ -1,5 +1,6 @@
 #include "AttributeList.h"
 #include "GrowingChunks.h"
+#include "Varint.h"
 
 #include "AST.h"
 
@@ -40,14 +41,6 @@ constexpr unsigned HasArguments = 4;
 constexpr unsigned NameWord = 8;
 constexpr unsigned KindBits = 4;
 constexpr std::uint32_t NoNumber = 0xFFFFFFFFu;
-
-std::uint64_t ZigZag(std::int64_t value) {
-    return (static_cast<std::uint64_t>(value) << 1) ^ static_cast<std::uint64_t>(value >> 63);
-}
-
-std::int64_t UnZigZag(std::uint64_t value) {
-    return static_cast<std::int64_t>(value >> 1) ^ -static_cast<std::int64_t>(value & 1);
-}
 
 std::uint32_t PowerOfTwoAtLeast(std::uint32_t value) {
     std::uint32_t power = 1;
@@ -162,22 +155,11 @@ struct AttributeList::Packed : AttributeList::Storage {
     }
 
     void PutNumber(std::uint64_t value) {
-        while (value >= 0x80) {
-            Bytes.emplace_back(static_cast<unsigned char>((value & 0x7F) | 0x80));
-            value >>= 7;
-        }
-        Bytes.emplace_back(static_cast<unsigned char>(value));
+        PutVarint(value, [this](unsigned char byte) { Bytes.emplace_back(byte); });
     }
 
     std::uint64_t Number(std::size_t& offset) const {
-        std::uint64_t value = 0;
-        for (unsigned shift = 0;; shift += 7) {
-            const unsigned byte = Bytes[offset++];
-            value |= std::uint64_t{byte & 0x7F} << shift;
-            if ((byte & 0x80) == 0) {
-                return value;
-            }
-        }
+        return GetVarint([&]() { return Bytes[offset++]; });
     }
 
     // The number of the name, added to the table when new, or NoNumber once the table is full.

@@ -88,20 +88,20 @@ composition Other { }
 
     ASSERT_EQ(main.TrackLists.size(), 1u);
     const auto& list = main.TrackLists.front();
-    EXPECT_EQ(list.Attributes().at(0).Name, "l");
+    EXPECT_EQ(ir.AttributesOf(list).at(0).Name, "l");
     const auto tracks = ir.TracksOf(list);
     ASSERT_EQ(tracks.size(), 2u);
     EXPECT_EQ(tracks[0].Number, 15u);
-    EXPECT_EQ(list.AttributesOf(tracks[0]).at(0).Name, "t");
+    EXPECT_EQ(ir.AttributesOf(tracks[0]).at(0).Name, "t");
     const auto items = ir.ItemsOf(tracks[0]);
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].BlockID, 0u);
-    EXPECT_EQ(list.AttributesOf(tracks[0], 0).at(0).Name, "i");
-    EXPECT_TRUE(list.AttributesOf(tracks[0], 1).empty());
+    EXPECT_EQ(ir.AttributesOf(tracks[0], 0).at(0).Name, "i");
+    EXPECT_TRUE(ir.AttributesOf(tracks[0], 1).empty());
     EXPECT_EQ(items[1].BlockID, 2u);
     EXPECT_EQ(tracks[1].Number, 0u);
     EXPECT_TRUE(ir.ItemsOf(tracks[1]).empty());
-    EXPECT_TRUE(list.AttributesOf(tracks[1]).empty());
+    EXPECT_TRUE(ir.AttributesOf(tracks[1]).empty());
     EXPECT_TRUE(ir.Compositions[1].Statements.empty());
 }
 

@@ -74,10 +74,12 @@ Played Play(const std::string& source, const std::optional<std::string>& entry =
     for (const auto& composition : processed->Compositions) {
         result.ListsLeft |= !composition.Attributes.empty();
         for (const auto& list : composition.TrackLists) {
-            result.ListsLeft |= list.HasAttributes();
+            result.ListsLeft |= processed->HasAttributes(list);
             for (const auto& track : processed->TracksOf(list)) {
-                result.ListsLeft |= track.AttributesIndex != 0;
+                result.ListsLeft |= processed->HasAttributes(track);
+                std::uint32_t position = 0;
                 for (const auto& item : processed->ItemsOf(track)) {
+                    result.ListsLeft |= processed->HasAttributes(track, position++);
                     std::string played;
                     Flatten(*processed, item.BlockID, played, result.ListsLeft);
                     result.Items.push_back(played);

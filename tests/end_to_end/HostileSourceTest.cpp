@@ -475,6 +475,27 @@ std::vector<HostileCase> HostileCases() {
                     MainPlaysP;
          },
          0, "", 12, true, 94},
+        // Track lists, tracks and items of a composition nothing plays, each with an attribute
+        // kept until processing consumes it: a few bytes each in the module's tables beside
+        // the list, the track or the item itself.
+        {"TwoMillionMutedTracks", // "[mute]0{}"
+         [] {
+             return "phrase P { C; }\ncomposition X { tracks { " + Repeated("[mute]0{}", 2000000) +
+                    " } }\n" + MainPlaysP;
+         },
+         0, "", 12, true, 100},
+        {"MillionAndAHalfMutedTrackLists", // "[mute]tracks{0{}}"
+         [] {
+             return "phrase P { C; }\ncomposition X { " + Repeated("[mute]tracks{0{}}", 1500000) +
+                    " }\n" + MainPlaysP;
+         },
+         0, "", 12, true, 120},
+        {"TwoMillionMutedItems", // "[mute]P;"
+         [] {
+             return "phrase P { C; }\ncomposition X { tracks { 0 { " +
+                    Repeated("[mute]P;", 2000000) + " } } }\n" + MainPlaysP;
+         },
+         0, "", 12, true, 100},
         {"NineMillionAttributesOnATrackItem", // "[a,a,...]P;"
          [] {
              return "phrase P { C; }\ncomposition Main { tracks { 0 { [a" +

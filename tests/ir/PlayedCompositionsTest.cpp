@@ -35,7 +35,7 @@ TEST(PlayedCompositionsTest, EntryAndWhatItInsertsAtAnyDepth) {
     AddComposition(module, "E", {});
     AddComposition(module, "F", {{"text", Name("E")}});
     AddComposition(module, "G", {});
-    IR::AddTrackList(module.Compositions[0], {});
+    IR::AddTrackList(module, module.Compositions[0], {});
     EXPECT_EQ(IR::PlayedCompositions(module, "Main"),
               (std::vector<bool>{true, true, true, false, false, false, false, false}));
     EXPECT_EQ(IR::PlayedCompositions(module, "C"),

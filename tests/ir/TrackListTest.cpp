@@ -1,7 +1,9 @@
+#include "ir/Commands.h"
 #include "ir/IR.h"
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -43,42 +45,74 @@ TEST(TrackListTest, EachListAndTrackReadsBackItsOwnRow) {
     EXPECT_EQ(module.TracksOf(lists[0]).back().Number, 4u);
 }
 
-// Attributes of the list, of a track and of items given in any order read back where they
-// were given; a copy of the list keeps them when the original changes them (the tracks, which
-// the module holds, are shared), and clearing leaves none anywhere.
+// Attributes of lists, tracks and items read back where they were given, items of several
+// tracks each their own; a copy of the module keeps them when the original changes them, and
+// clearing leaves none anywhere.
 TEST(TrackListTest, AttributesReadBackWhereGivenAndCopiesAreDeep) {
     IR::Module module;
-    IR::TrackList list;
-    IR::Track& plain = module.AddTrack(list, 0);
-    IR::Track& attributed = module.AddTrack(list, 1);
-    EXPECT_FALSE(list.HasAttributes());
-    list.SetAttributes(Named("l"));
-    list.SetAttributes(attributed, Named("t"));
-    list.SetAttributes(attributed, 3, Named("i3"));
-    list.SetAttributes(attributed, 1, Named("i1"));
-    list.SetAttributes(attributed, 3, Named("j3"));
-
-    auto read = [&](const IR::TrackList& from) {
-        std::string text = NameOf(from.Attributes()) + " " + NameOf(from.AttributesOf(plain)) +
-                           NameOf(from.AttributesOf(plain, 0)) + " " +
-                           NameOf(from.AttributesOf(attributed));
-        for (std::uint32_t item = 0; item < 5; ++item) {
-            text += " " + NameOf(from.AttributesOf(attributed, item));
+    IR::Composition& composition = module.Compositions.emplace_back();
+    IR::TrackList* lists[2] = {&IR::AddTrackList(module, composition, {}), nullptr};
+    IR::Track& plain = module.AddTrack(*lists[0], 0);
+    module.AddItem(plain, 0);
+    IR::Track& attributed = module.AddTrack(*lists[0], 1);
+    module.SetAttributes(attributed, Named("t"));
+    for (std::uint32_t item = 0; item < 5; ++item) {
+        if (item == 1 || item == 3) {
+            module.SetAttributes(attributed, item, Named("i" + std::to_string(item)));
         }
-        return text;
+        module.AddItem(attributed, item);
+    }
+    module.SetAttributes(attributed, 3, Named("j3"));
+    lists[1] = &IR::AddTrackList(module, composition, {});
+    IR::Track& later = module.AddTrack(*lists[1], 2);
+    module.SetAttributes(later, 0, Named("k0"));
+    module.AddItem(later, 0);
+    module.SetAttributes(*lists[0], Named("l"));
+    EXPECT_FALSE(module.HasAttributes(*lists[1]));
+    EXPECT_FALSE(module.HasAttributes(plain));
+    EXPECT_TRUE(module.HasAttributes(attributed, 3));
+    EXPECT_FALSE(module.HasAttributes(attributed, 4));
+
+    auto read = [](const IR::Module& from) {
+        const auto& first = from.Compositions.front().TrackLists[0];
+        const auto& second = from.Compositions.front().TrackLists[1];
+        std::string text = NameOf(from.AttributesOf(first)) + NameOf(from.AttributesOf(second));
+        for (const auto& track : from.TracksOf(first)) {
+            text += " " + NameOf(from.AttributesOf(track)) + ":";
+            for (std::uint32_t item = 0; item < track.ItemCount; ++item) {
+                text += " " + NameOf(from.AttributesOf(track, item));
+            }
+        }
+        return text + " " + NameOf(from.AttributesOf(from.TracksOf(second)[0], 0));
     };
-    EXPECT_EQ(read(list), "l -- t - i1 - j3 -");
+    EXPECT_EQ(read(module), "l- -: - t: - i1 - j3 - k0");
 
-    const IR::TrackList copy = list;
-    list.SetAttributes(Named("m"));
-    list.SetAttributes(attributed, 1, {});
-    EXPECT_EQ(read(list), "m -- t - - - j3 -");
-    EXPECT_EQ(read(copy), "l -- t - i1 - j3 -");
+    const IR::Module copy = module;
+    module.SetAttributes(*lists[0], Named("m"));
+    module.SetAttributes(attributed, 1, {});
+    module.SetAttributes(attributed, {});
+    EXPECT_EQ(read(module), "m- -: - -: - - - j3 - k0");
+    EXPECT_EQ(read(copy), "l- -: - t: - i1 - j3 - k0");
 
-    list.ClearAttributes(module.TracksOf(list));
-    EXPECT_FALSE(list.HasAttributes());
-    EXPECT_EQ(read(list), "- -- - - - - - -");
-    EXPECT_EQ(attributed.AttributesIndex, 0u);
+    module.ClearTrackAttributes();
+    EXPECT_EQ(read(module), "-- -: - -: - - - - - -");
+    EXPECT_FALSE(module.HasAttributes(*lists[0]));
+    EXPECT_TRUE(module.StoredAttributes.empty());
+    EXPECT_TRUE(module.ItemAttributes.empty());
+}
+
+// Items are given attributes in their order; an item passed over gets none afterwards.
+TEST(TrackListTest, AnItemBeforeTheLastAttributedOneTakesNoNewAttributes) {
+    IR::Module module;
+    IR::TrackList list;
+    IR::Track& track = module.AddTrack(list, 0);
+    module.AddItem(track, 0);
+    module.AddItem(track, 0);
+    module.SetAttributes(track, 1, Named("a"));
+    EXPECT_THROW(module.SetAttributes(track, 0, Named("b")), std::logic_error);
+    module.SetAttributes(track, 0, {});
+    EXPECT_EQ(NameOf(module.AttributesOf(track, 0)), "-");
+    EXPECT_EQ(NameOf(module.AttributesOf(track, 1)), "a");
 }
 
 } // namespace

@@ -239,13 +239,13 @@ TEST(IR2MIDICompilerTest, AttributeLeftOnAnyElementIsAnInternalError) {
             main.Attributes = attributes;
             break;
         case OnTrackList:
-            list.SetAttributes(attributes);
+            b.Module.SetAttributes(list, attributes);
             break;
         case OnTrack:
-            list.SetAttributes(track, attributes);
+            b.Module.SetAttributes(track, attributes);
             break;
         case OnItem:
-            list.SetAttributes(track, 0, attributes);
+            b.Module.SetAttributes(track, 0, attributes);
             break;
         case OnBlock:
             b.Module.Blocks[p].Attributes = attributes;

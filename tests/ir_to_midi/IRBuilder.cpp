@@ -123,7 +123,7 @@ CompositionHandle::StatementList::operator=(std::vector<StatementSource> stateme
 void CompositionHandle::StatementList::push_back(StatementSource statement) {
     IR::Composition& composition = Module.Compositions.at(Index);
     if (const auto* source = std::get_if<TrackListSource>(&statement)) {
-        IR::TrackList& list = IR::AddTrackList(composition, {});
+        IR::TrackList& list = IR::AddTrackList(Module, composition, {});
         for (const auto& track : source->Tracks) {
             IR::Track& added = Module.AddTrack(list, track.Number);
             for (const auto block : track.Blocks) {
