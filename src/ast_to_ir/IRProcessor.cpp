@@ -107,15 +107,11 @@ void IRProcessor::ProcessTrackList(TrackList& list, bool played) {
             }
             // Only track items play a phrase's root block, so after its last item nothing
             // reads it and that item processes it in place, unless items that leave it as it
-            // is play it too; every other item takes a copy. An item that is never played
-            // needs none: it reads the block, which no item has changed yet, and keeps nothing.
-            if ((--UsesLeft[item.BlockID] != 0 || Shared[item.BlockID]) && played) {
-                // Taken before the append: the source block lives in the vector that grows.
-                Block copy = Module.Blocks[item.BlockID];
-                Module.Blocks.push_back(std::move(copy));
-                item.BlockID = LastBlock();
-            }
-            ProcessBlock(item.BlockID, played);
+            // is play it too; every other item takes a copy, made when its first event
+            // changes. An item that is never played needs none: it reads the block, which no
+            // item has changed yet, and keeps nothing.
+            const bool copied = --UsesLeft[item.BlockID] != 0 || Shared[item.BlockID];
+            ProcessBlock(item.BlockID, played, copied && played ? &item : nullptr);
             RepeatItem(item, played);
         }
     }
@@ -187,30 +183,55 @@ void IRProcessor::RepeatItem(TrackItem& item, bool kept) {
 // A block holds events and references to blocks; another kind must be handled here.
 static_assert(std::variant_size_v<IR::BlockElement> == 2);
 
-void IRProcessor::ProcessBlock(Index index, bool kept) {
+namespace {
+
+// Whether processing left the event as it was: notes and rests, nearly every event of a block,
+// are compared; any other kind counts as changed.
+bool Unchanged(const Event& before, const Event& after) {
+    if (before.Time != after.Time || before.Value.index() != after.Value.index()) {
+        return false;
+    }
+    if (const auto* note = std::get_if<Note>(&before.Value)) {
+        const Note& other = std::get<Note>(after.Value);
+        return note->Number.Name == other.Number.Name &&
+               note->Number.Octave == other.Number.Octave && note->OnVelocity == other.OnVelocity &&
+               note->Duration == other.Duration && note->OffVelocity == other.OffVelocity &&
+               note->Location == other.Location;
+    }
+    if (const auto* rest = std::get_if<Rest>(&before.Value)) {
+        return rest->Duration == std::get<Rest>(after.Value).Duration;
+    }
+    return false;
+}
+
+} // namespace
+
+void IRProcessor::ProcessBlock(Index index, bool kept, TrackItem* copyFor) {
     ScopedAttributes scope(*this, Module.Blocks[index].Attributes);
-    // Blocks does not grow below a track item, so the block stays where it is.
-    ElementList& events = Module.Blocks[index].Events;
+    // Blocks grows below a track item only by the copy of its own block, and does not move
+    // what it holds, so the lists stay where they are.
+    ElementList* events = &Module.Blocks[index].Events;
     // Without a processor, only references to blocks are followed: notes and rests are
     // passed over without being read.
     if (ActiveProcessors == 0) {
-        for (std::size_t i = events.SkipNotesAndRests(0); i < events.size();
-             i = events.SkipNotesAndRests(i + 1)) {
-            const BlockElement element = events[i];
+        for (std::size_t i = events->SkipNotesAndRests(0); i < events->size();
+             i = events->SkipNotesAndRests(i + 1)) {
+            const BlockElement element = (*events)[i];
             if (const auto* reference = std::get_if<1>(&element)) {
-                ProcessBlock(reference->BlockID, kept);
+                ProcessBlock(reference->BlockID, kept, nullptr);
             }
         }
         return;
     }
     // A nested block restores the processors on its way out, so they stay active here.
-    for (std::size_t i = 0; i < events.size(); ++i) {
-        BlockElement element = events[i];
+    for (std::size_t i = 0; i < events->size(); ++i) {
+        BlockElement element = (*events)[i];
         if (const auto* reference = std::get_if<1>(&element)) {
-            ProcessBlock(reference->BlockID, kept);
+            ProcessBlock(reference->BlockID, kept, nullptr);
             continue;
         }
         auto& event = std::get<0>(element);
+        const Event before = event;
         for (auto level = ProcessorStack.rbegin(); level != ProcessorStack.rend(); ++level) {
             for (const auto& run : level->Runs) {
                 IAttributeProcessor& processor = *level->Processors[run.Processor];
@@ -219,9 +240,23 @@ void IRProcessor::ProcessBlock(Index index, bool kept) {
                 }
             }
         }
-        if (kept) {
-            events.Set(i, element);
+        if (!kept || Unchanged(before, event)) {
+            continue;
         }
+        // The item's own copy, taken at the first change; until then it plays the block.
+        if (copyFor != nullptr) {
+            Block copy = Module.Blocks[index];
+            Module.Blocks.push_back(std::move(copy));
+            copyFor->BlockID = LastBlock();
+            events = &Module.Blocks[LastBlock()].Events;
+            copyFor = nullptr;
+        }
+        events->Set(i, element);
+    }
+    // An item that plays the block as it is, having changed nothing, leaves it for the
+    // items after it only as it is.
+    if (copyFor != nullptr) {
+        Shared.at(index) = true;
     }
 }
 

@@ -57,8 +57,9 @@ class IRProcessor : public Compiler::CompilerBase {
 
     void ProcessComposition(Composition& composition, bool played);
     void ProcessTrackList(TrackList& list, bool played);
-    /// Applies the processors to the block's events, and writes them back where kept.
-    void ProcessBlock(Index index, bool kept);
+    /// Applies the processors to the block's events, and writes them back where kept: into a
+    /// copy that the item is given at the first event that changes, where there is an item.
+    void ProcessBlock(Index index, bool kept, TrackItem* copyFor);
     void PushAttributes(const AST::AttributeList& attributes, bool onTrackItem);
     void RepeatItem(TrackItem& item, bool kept);
     bool IsProcessed(bool enclosed, Index index);
@@ -82,7 +83,8 @@ class IRProcessor : public Compiler::CompilerBase {
     static constexpr signed char No = 0;
     static constexpr signed char Yes = 1;
     std::vector<signed char> Attributed;
-    // Whether an item that leaves the block as it is plays it.
+    // Whether an item that leaves the block as it is plays it, or one that changed nothing in
+    // it.
     std::vector<bool> Shared;
 };
 

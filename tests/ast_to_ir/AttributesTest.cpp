@@ -122,6 +122,12 @@ TEST(AttributesTest, TransposeMovesEveryNoteInItsScope) {
          {"61 63 65 R", "62 64 66 R", "63 65 67 R"}},
         {Phrase + "[transpose(1)] composition Main { [transpose(2)] tracks { 0 { P; } } }",
          {"63 65 67 R"}},
+        // An item that changes nothing of a phrase's own events plays the phrase, which an
+        // item after it then may not change in place.
+        {"phrase P { C; } phrase E { R; }\n"
+         "composition Main { tracks { 0 { [transpose(0)] P; [transpose(1)] P; [mute] E; "
+         "[transpose(2)] P; } } }",
+         {"60", "61", "R", "62"}},
         {"[transpose(7)] phrase P { C; { [transpose(-7)] D; } [transpose(0)] E; }\n"
          "composition Main { tracks { 0 { P; P; } } }",
          {"67 62 71", "67 62 71"}},

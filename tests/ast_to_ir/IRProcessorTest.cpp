@@ -141,17 +141,18 @@ TEST(IRProcessorTest, GivesEveryProcessedTrackItemItsOwnCopy) {
     ASSERT_TRUE(result.Succeeded);
     // An item without a processor around it plays the block as it is; every processed item
     // takes a copy of its root block while others still play it, also while items that leave
-    // it as it is play it, and the copies share the blocks it references. The last processed
-    // item of a block no one else plays processes the root itself.
-    // (The pipeline gives processed items private copies of what they reference first.)
+    // it as it is play it, once a processor changes an event of the root: Q's root holds
+    // only a reference and a rest, so its item plays it as it is. Copies share the blocks
+    // the root references. The last processed item of a block no one else plays processes
+    // the root itself. (The pipeline gives processed items private copies of what they
+    // reference first.)
     EXPECT_EQ(RenderBlocks(result.IR), "0: 60@0/864 R@960/0\n"
                                        "1: ->2 R@0/0\n"
                                        "2: 62@0/864v75 R@960/0\n"
                                        "3: 64@0/864 R@960/0\n"
                                        "4: 60@0/864v73 R@960/0\n"
-                                       "5: 64@0/864v74 R@960/0\n"
-                                       "6: ->2 R@0/0");
-    EXPECT_EQ(ItemBlocks(result.IR), (std::vector<IR::Index>{4, 1, 3, 0, 5, 6}));
+                                       "5: 64@0/864v74 R@960/0");
+    EXPECT_EQ(ItemBlocks(result.IR), (std::vector<IR::Index>{4, 1, 3, 0, 5, 1}));
     EXPECT_EQ(result.IR.BlockNameMap.at("Q"), 1u);
 }
 
@@ -176,7 +177,8 @@ TEST(IRProcessorTest, ProcessesASharedBlockEachTimeItIsReached) {
         Process("phrase P { [a(5)] C; }\ncomposition M { tracks { 0 { P; } 1 { P; } } }",
                 Registry(log, alive));
     ASSERT_TRUE(result.Succeeded);
-    EXPECT_EQ(RenderBlocks(result.IR), "0: ->1 R@0/0\n1: [a] 60@0/864v82\n2: ->1 R@0/0");
+    // Neither item changes the root, so neither copies it, and both reach the block.
+    EXPECT_EQ(RenderBlocks(result.IR), "0: ->1 R@0/0\n1: [a] 60@0/864v82");
 }
 
 TEST(IRProcessorTest, UnwindsEveryLevelOnFailure) {

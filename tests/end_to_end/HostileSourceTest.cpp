@@ -240,6 +240,12 @@ std::vector<HostileCase> HostileCases() {
              return text + " } } }\n" + MainPlaysP;
          },
          1, "h.txt(2): error: cannot find a phrase named 'A0'\n", 12, true, 88},
+        {"TwoMillionMutedItemsOfNothing", // played, but a copy of nothing changes nothing
+         [] {
+             return "phrase E { }\nphrase P { C; }\ncomposition Main { tracks { 0 { P; " +
+                    Repeated("[mute]E;", 2000000) + " } } }\n";
+         },
+         0, "", 12, true, 100},
         {"FourMillionEmptyTracks", // track blocks, each a few bytes of source
          [] {
              return "phrase P { C; }\ncomposition Main { tracks { " + Repeated("0{}", 4000000) +
