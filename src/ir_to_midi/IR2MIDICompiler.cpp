@@ -168,7 +168,8 @@ void IR2MIDICompiler::CompileComposition(const std::string& name, const SourceLo
             CompileTrackList(*list);
             ++list;
         } else {
-            CompileCommand(IR::MakeCommand(Module, statement, ICommandProcessor::MostArguments));
+            CompileCommand(IR::MakeCommand(Module, statement, ICommandProcessor::MostArguments),
+                           ProcessorOf(statement->Name));
         }
     }
 }
@@ -386,9 +387,22 @@ void IR2MIDICompiler::ReserveEvents(TrackContext& context, const IR::Track& trac
     }
 }
 
-void IR2MIDICompiler::CompileCommand(const AST::Command& command) {
-    const auto found = CommandProcessors.find(command.Name);
-    if (found == CommandProcessors.end()) {
+ICommandProcessor* IR2MIDICompiler::ProcessorOf(std::uint32_t name) {
+    if (name >= TextLookedUp.size()) {
+        TextLookedUp.resize(std::max<std::size_t>(name + 1, Module.Texts.size()), false);
+        ProcessorOfText.resize(TextLookedUp.size(), nullptr);
+    }
+    if (!TextLookedUp[name]) {
+        TextLookedUp[name] = true;
+        const auto found =
+            CommandProcessors.find(std::string(Module.Texts.GetEntries().at(name).Name()));
+        ProcessorOfText[name] = found != CommandProcessors.end() ? found->second.get() : nullptr;
+    }
+    return ProcessorOfText[name];
+}
+
+void IR2MIDICompiler::CompileCommand(const AST::Command& command, ICommandProcessor* processor) {
+    if (processor == nullptr) {
         AddMessage({MessageKind::Error,
                     MessageID::InvalidCommand,
                     GetSourceName(),
@@ -398,7 +412,7 @@ void IR2MIDICompiler::CompileCommand(const AST::Command& command) {
     }
     // A failed command, or anything an inserted composition throws, costs only this statement.
     try {
-        found->second->Process(command);
+        processor->Process(command);
         if (RecordingOrigins) {
             AttributeOrigins(command.Location);
         }

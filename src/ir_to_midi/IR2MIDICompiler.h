@@ -62,7 +62,10 @@ class IR2MIDICompiler : public IIR2MIDICompiler, public Compiler::CompilerBase {
     void CompileBlock(std::uint32_t trackNumber, IR::Index blockID);
     std::uint64_t CountEvents(IR::Index blockID);
     void ReserveEvents(TrackContext& context, const IR::Track& track);
-    void CompileCommand(const AST::Command& command);
+    /// Carries out the command with its processor; null for a name that has none.
+    void CompileCommand(const AST::Command& command, ICommandProcessor* processor);
+    /// The processor of the command whose name is the module's text of that number.
+    ICommandProcessor* ProcessorOf(std::uint32_t name);
     void SynchronizeTracks();
     void EnsureTrack(std::uint32_t trackNumber);
     /// Throws message 71 for a key a MIDI file cannot hold.
@@ -83,6 +86,10 @@ class IR2MIDICompiler : public IIR2MIDICompiler, public Compiler::CompilerBase {
     MIDI::MIDIFile MIDI;
     std::vector<TrackContext> TrackContexts;
     std::unordered_map<std::string, std::unique_ptr<ICommandProcessor>> CommandProcessors;
+    /// By the number of a text that names a command, its processor once looked up: a
+    /// composition inserted millions of times carries out its commands as often.
+    std::vector<ICommandProcessor*> ProcessorOfText;
+    std::vector<bool> TextLookedUp;
     std::deque<CompositionStackEntry> CompositionStack;
     /// Per composition index, 1 while it is on the composition stack.
     std::vector<std::uint8_t> OnStack;
