@@ -21,7 +21,7 @@ namespace TONARC::Parser::Grammar {
 
 // Nodes that exist only while their rule runs.
 struct AttributeListNode {
-    AST::AttributeList Entries;
+    AST::AttributeList::Builder Entries;
     Message::SourceLocation Location;
 };
 // An attribute while its arguments are read: they are packed as they come.
@@ -45,13 +45,13 @@ inline void Store(AST::Module& m, AST::Composition&& c) { m.Compositions.push_ba
 inline void Store(AST::Module& m, AST::Phrase&& p)      { m.Phrases.push_back(std::move(p)); }
 // The lists before a definition that is neither kind are dropped.
 inline void Store(AST::Module&, AttributeListNode&&) {}
-inline void Store(AST::Phrase& p, AttributeListNode&& list) { p.Block.Attributes.Append(std::move(list.Entries)); }
+inline void Store(AST::Phrase& p, AttributeListNode&& list) { p.Block.Attributes.Append(list.Entries.Finish()); }
 template <typename Node> auto Store(Node& node, AttributeListNode&& list) -> decltype(node.Attributes, void()) {
-    node.Attributes.Append(std::move(list.Entries));
+    node.Attributes.Append(list.Entries.Finish());
 }
 // Every entry of a bracketed list is an attribute of its own, located at the "[".
 inline void Store(AttributeListNode& list, AttributeNode&& a) {
-    list.Entries.push_back(AST::Attribute{a.Name, a.Arguments.Finish(), list.Location});
+    list.Entries.Add(AST::Attribute{a.Name, a.Arguments.Finish(), list.Location});
 }
 inline void Store(AttributeNode& a, AST::AttributeArgument&& arg) { a.Arguments.Add(arg); }
 inline void Store(AST::AttributeArgument& arg, ArgumentNameNode&& n) { arg.Name = std::move(n.Text); }

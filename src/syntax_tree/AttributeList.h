@@ -10,18 +10,20 @@ namespace TONARC::AST {
 
 struct Attribute;
 
-/// The attributes of a node: one pointer while empty, as nearly every node leaves them. A short
-/// list holds its attributes as they are. A source can give one node hundreds of millions of
-/// attributes, nearly always a few names over and over, so a longer list keeps each distinct
-/// name with its arguments once and each attribute as a few bytes: the number of its name and
-/// arguments, and its position only where it differs from the one before (every attribute of
-/// one "[...]" has the position of its "["). Such a list grows without moving what it holds.
-/// Copies share the attributes until one of them is changed, so that handing a list from the
-/// syntax tree to the IR, or from a block to its copies, takes no room (the count of holders
-/// is a plain one: a list and its copies stay in one thread). Reads as a list of attributes
-/// given by value; reading by index reads a long list from its start, so walk it in order.
+/// The attributes of a node: one pointer while empty, as nearly every node leaves them. Each
+/// attribute is held as a few bytes: its name's word, or nothing where it has the name of the
+/// attribute before; its position only where it differs from the one before (every attribute of
+/// one "[...]" has the position of its "["); and its packed arguments. A short list keeps them in
+/// one block just as long as they need. A source can give one node hundreds of millions of
+/// attributes, nearly always a few names over and over, so a longer list numbers its distinct
+/// names and grows in chunks that never move. Copies share the attributes until one of them is
+/// changed, so that handing a list from the syntax tree to the IR, or from a block to its copies,
+/// takes no room (the count of holders is a plain one: a list and its copies stay in one thread).
+/// Reads as a list of attributes given by value; reading by index reads from the start, so walk
+/// it in order.
 class AttributeList {
   public:
+    class Builder;
     class const_iterator;
 
     AttributeList() noexcept = default;
@@ -71,28 +73,55 @@ class AttributeList {
 
   private:
     struct Storage;
+    struct Short;
     struct Packed;
-    /// An attribute of a packed list as read: its name's word, its position, and where the
-    /// bytes of its arguments lie.
+    /// An attribute as read: its name's word, its position, where the bytes of its arguments
+    /// lie, and in a short list how many more of it follow.
     struct Entry {
         std::uint64_t Name = 0;
         std::uint32_t Line = 0;
         std::uint32_t Column = 0;
         std::uint32_t ArgumentBytes = 0;
+        std::uint32_t Repeats = 0;
         std::size_t Arguments = 0;
     };
 
+    /// Where a short list ends: its last attribute, the place of the byte that starts it, and
+    /// the number of its bytes.
+    struct ShortEnd {
+        Entry Last;
+        std::size_t LastAt = 0;
+        std::size_t Used = 0;
+    };
+
+    /// Puts the attribute after the others, where a short list ends as end tells (found from
+    /// the start where none is given), and tells where it then ends.
+    void Put(const Attribute& value, ShortEnd* end);
     void Share() noexcept;
     void Release() noexcept;
     void Unshare();
-    /// Reads the packed attribute at the offset into the entry, which holds the one before it,
-    /// and moves the offset past it.
-    void ReadPacked(std::size_t& offset, Entry& entry) const;
-    Attribute PackedAttribute(const Entry& entry) const;
-    Attribute HeldAttribute(std::size_t index) const;
+    /// Reads the attribute at the offset into the entry, which holds the one before it, and
+    /// moves the offset past it.
+    void Read(std::size_t& offset, Entry& entry) const;
+    Attribute Make(const Entry& entry) const;
     bool IsPacked() const noexcept;
+    const Short* ShortItems() const noexcept;
+    const Packed* PackedItems() const noexcept;
 
     Storage* Items = nullptr;
+};
+
+/// Puts attributes one after another, as the parser reads them, without reading those before
+/// to find where the list ends.
+class AttributeList::Builder {
+  public:
+    void Add(const Attribute& attribute);
+    /// The attributes added so far; the builder starts over.
+    AttributeList Finish();
+
+  private:
+    AttributeList List;
+    ShortEnd End;
 };
 
 /// Reads the attributes one by one.
@@ -119,7 +148,7 @@ class AttributeList::const_iterator {
 
     const AttributeList* List = nullptr;
     std::size_t Index = 0;
-    // In a packed list: where the next attribute starts, and the current one.
+    // Where the next attribute starts, and the current one.
     std::size_t Offset = 0;
     Entry Current;
 };

@@ -167,6 +167,21 @@ std::vector<HostileCase> HostileCases() {
         {"MillionAndAHalfMutedLines", // "[mute] C/64;" a line each, the statement before it
          [] { return "phrase P {\n" + Repeated("[mute] C/64;\n", 1500000) + "}\n" + MainPlaysP; },
          0, "", 12, true, 330},
+        // Eight attributes on each statement, all held until the phrase is converted: a short
+        // list costs one block just as long as its bytes, a byte for a run of one name at one
+        // position and about two bytes for each short name that differs from the one before.
+        {"ThreeHundredThousandStatementsOfEightMutes", // "[mute,mute,...]C;"
+         [] {
+             return "phrase P { " +
+                    Repeated("[mute,mute,mute,mute,mute,mute,mute,mute]C;", 300000) + " }\n" +
+                    MainPlaysP;
+         },
+         0, "", 12, true, 80},
+        {"ThreeHundredThousandStatementsOfEightNames", // "[a,b,...,h]C;", refused when played
+         [] {
+             return "phrase P { " + Repeated("[a,b,c,d,e,f,g,h]C;", 300000) + " }\n" + MainPlaysP;
+         },
+         1, "h.txt(1): error: invalid attribute 'a'\n", 12, true, 80},
         {"QuarterMillionNestedBlocks", // four blocks around each of a quarter million notes
          [] {
              return "phrase P { " + Repeated("{{{{C;}}}}", 250000) +

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -15,6 +16,8 @@ using TONARC::AST::AttributeArgumentList;
 using TONARC::AST::AttributeList;
 using TONARC::AST::Literal;
 using TONARC::AST::SourceLocation;
+
+using Value = decltype(Literal::Value);
 
 AttributeArgumentList Arguments(std::int32_t value, SourceLocation at) {
     AttributeArgument argument;
@@ -44,8 +47,199 @@ Attribute Nth(std::size_t i) {
     return {name, {}, at};
 }
 
-// Short lists hold their attributes as they are, longer ones pack them; the longest cross the
-// first chunk of packed bytes and the fixed ones after it.
+// An argument list of one argument of each kind, at the attribute's position or after it.
+AttributeArgumentList ArgumentsOf(Value value, SourceLocation at,
+                                  std::optional<std::string> name = std::nullopt) {
+    AttributeArgument argument;
+    argument.Name = std::move(name);
+    argument.Value = Literal{std::move(value), {at.Line, at.Column + 3}};
+    argument.Location = at;
+    return AttributeArgumentList(std::vector<AttributeArgument>{argument});
+}
+
+std::vector<Attribute> Times(std::size_t count, const Attribute& attribute) {
+    return std::vector<Attribute>(count, attribute);
+}
+
+std::vector<Attribute> Joined(std::vector<std::vector<Attribute>> parts) {
+    std::vector<Attribute> all;
+    for (auto& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+std::vector<Attribute> Read(const AttributeList& list) {
+    std::vector<Attribute> read;
+    for (const auto& attribute : list) {
+        read.push_back(attribute);
+    }
+    return read;
+}
+
+struct RoundTripCase {
+    const char* What;
+    std::vector<Attribute> Attributes;
+};
+
+// What a short list writes as few bytes as it can: runs of one attribute at one position, names
+// held in place or not, arguments of each kind, positions from the first to the last a source
+// can have; and the same past the short form, which the seventeenth attribute ends.
+std::vector<RoundTripCase> RoundTripCases() {
+    const SourceLocation at{3, 9};
+    const SourceLocation far{0xFFFFFFFFu, 0xFFFFFFFFu};
+    const Attribute mute{"mute", {}, at};
+    const Attribute velocity{"velocity", Arguments(64, at), at};
+    std::vector<Attribute> distinct;
+    for (const char* name : {"a", "bb", "ccc", "dddd", "eeeeeee", "transpose", "", "a long name"}) {
+        distinct.push_back({name, {}, at});
+    }
+    const std::vector<Attribute> kinds = {
+        {"v", ArgumentsOf(-123456, at), at},
+        {"v", ArgumentsOf(2.5, at), at},
+        {"v", ArgumentsOf(std::string("a string longer than a word"), at), at},
+        {"v", ArgumentsOf(std::string("up"), at, "direction"), at},
+        {"v", ArgumentsOf(7, at, std::string("a named argument with a long name")), at},
+    };
+    const std::vector<Attribute> positions = {
+        {"p", {}, {0, 0}},           {"p", {}, far},
+        {"p", {}, {0xFFFFFFFFu, 0}}, {"p", {}, {0, 0xFFFFFFFFu}},
+        {"p", {}, {1, 1}},           {"p", {}, {1, 0xFFFFFFFEu}},
+        {"p", {}, {1, 1}},           {"q", {}, {0x80000000u, 5}},
+        {"q", {}, {2, 5}},
+    };
+    return {
+        {"one", {mute}},
+        {"one far", {{"mute", {}, far}}},
+        {"two alike", Times(2, mute)},
+        {"a run of sixteen", Times(16, mute)},
+        {"a run of seventeen", Times(17, mute)},
+        {"runs broken by other names and positions", Joined({Times(9, mute),
+                                                             {{"mute", {}, {3, 10}}},
+                                                             Times(3, {"mute", {}, {3, 10}}),
+                                                             {{"solo", {}, {3, 10}}},
+                                                             Times(2, {"mute", {}, {3, 10}})})},
+        {"a run after one with arguments", Joined({{velocity}, Times(8, {"velocity", {}, at})})},
+        {"names that change", distinct},
+        {"names that change and come back", Joined({distinct, distinct})},
+        {"arguments of each kind", kinds},
+        {"equal arguments are no run", Times(3, velocity)},
+        {"positions", positions},
+        {"sixteen mixed", Joined({distinct, kinds, {velocity, mute, mute}})},
+        {"seventeen mixed", Joined({distinct, kinds, {velocity, mute, mute, mute}})},
+        {"forty mixed", Joined({distinct, kinds, positions, Times(7, mute), distinct, {velocity}})},
+    };
+}
+
+TEST(AttributeListTest, ShortAndLongListsReadBackWhatWasPut) {
+    for (const auto& c : RoundTripCases()) {
+        SCOPED_TRACE(c.What);
+        const std::vector<Attribute>& attributes = c.Attributes;
+        AttributeList list;
+        for (const auto& attribute : attributes) {
+            list.push_back(attribute);
+        }
+        ASSERT_EQ(list.size(), attributes.size());
+        EXPECT_EQ(Read(list), attributes);
+        for (std::size_t i = 0; i < attributes.size(); ++i) {
+            EXPECT_EQ(list[i], attributes[i]) << i;
+        }
+        EXPECT_EQ(list.front(), attributes.front());
+        EXPECT_EQ(list.back(), attributes.back());
+        EXPECT_THROW(list.at(attributes.size()), std::out_of_range);
+        EXPECT_EQ(list, AttributeList(attributes));
+
+        // As the parser puts them: the builder knows where the list ends, and starts over.
+        AttributeList::Builder builder;
+        for (const auto& attribute : attributes) {
+            builder.Add(attribute);
+        }
+        const AttributeList built = builder.Finish();
+        EXPECT_EQ(Read(built), attributes);
+        EXPECT_EQ(built, list);
+        builder.Add(attributes.back());
+        EXPECT_EQ(Read(builder.Finish()), std::vector<Attribute>{attributes.back()});
+    }
+}
+
+// However a list is put together, from "[...]" lists appended one after another or from a copy
+// grown apart, it equals the list of the same attributes pushed one by one, and no other.
+TEST(AttributeListTest, ListsOfTheSameAttributesAreEqualHoweverBuilt) {
+    for (const auto& c : RoundTripCases()) {
+        SCOPED_TRACE(c.What);
+        const std::vector<Attribute>& attributes = c.Attributes;
+        const AttributeList whole(attributes);
+        for (std::size_t split = 0; split <= attributes.size(); ++split) {
+            AttributeList list(
+                std::vector<Attribute>(attributes.begin(), attributes.begin() + split));
+            list.Append(AttributeList(
+                std::vector<Attribute>(attributes.begin() + split, attributes.end())));
+            EXPECT_EQ(list, whole) << split;
+            EXPECT_EQ(Read(list), attributes) << split;
+
+            AttributeList grown(
+                std::vector<Attribute>(attributes.begin(), attributes.begin() + split));
+            const AttributeList kept = grown;
+            for (std::size_t i = split; i < attributes.size(); ++i) {
+                grown.push_back(attributes[i]);
+            }
+            EXPECT_EQ(grown, whole) << split;
+            EXPECT_EQ(Read(kept),
+                      std::vector<Attribute>(attributes.begin(), attributes.begin() + split));
+        }
+        std::vector<Attribute> other = attributes;
+        other.back().Location.Column ^= 1;
+        EXPECT_NE(AttributeList(other), whole);
+        other = attributes;
+        other.front().Name = other.front().Name == "x" ? "y" : "x";
+        EXPECT_NE(AttributeList(other), whole);
+        other = attributes;
+        other.back().Arguments = Arguments(99, other.back().Location);
+        EXPECT_NE(AttributeList(other), whole);
+        other.pop_back();
+        EXPECT_NE(AttributeList(other), whole);
+    }
+}
+
+// A run grows in the bytes it shares with its copies only once it has them to itself.
+TEST(AttributeListTest, ARunGrownInACopyLeavesTheOriginal) {
+    const Attribute mute{"mute", {}, {1, 2}};
+    for (const std::size_t count : {1u, 2u, 7u, 8u, 15u, 16u}) {
+        SCOPED_TRACE(count);
+        AttributeList original(Times(count, mute));
+        AttributeList copy = original;
+        copy.push_back(mute);
+        EXPECT_FALSE(copy.SharesWith(original));
+        EXPECT_EQ(Read(original), Times(count, mute));
+        EXPECT_EQ(Read(copy), Times(count + 1, mute));
+        AttributeList other = copy;
+        other.push_back({"solo", {}, {1, 2}});
+        EXPECT_EQ(Read(copy), Times(count + 1, mute));
+        EXPECT_EQ(other.back(), (Attribute{"solo", {}, {1, 2}}));
+    }
+}
+
+// Long lists before short ones, short before long: every order reads back.
+TEST(AttributeListTest, AppendsShortAndLongListsOntoEachOther) {
+    const Attribute mute{"mute", {}, {1, 2}};
+    const std::vector<Attribute> shortOne = {{"a", {}, {1, 1}}, mute, mute};
+    std::vector<Attribute> longOne;
+    for (std::size_t i = 0; i < 20; ++i) {
+        longOne.push_back(Nth(i));
+    }
+    const std::vector<std::vector<Attribute>> parts = {shortOne, longOne, {}, shortOne};
+    for (const auto& first : parts) {
+        for (const auto& second : parts) {
+            AttributeList list(first);
+            list.Append(AttributeList(second));
+            EXPECT_EQ(Read(list), Joined({first, second}));
+            EXPECT_EQ(list, AttributeList(Joined({first, second})));
+        }
+    }
+}
+
+// Lists of every length keep their attributes; the longest cross the first chunk of packed bytes
+// and the fixed ones after it.
 TEST(AttributeListTest, KeepsEveryAttributeInOrder) {
     for (const std::size_t count : {0u, 1u, 2u, 3u, 15u, 16u, 17u, 18u, 100u, 70000u, 300000u}) {
         AttributeList list;
