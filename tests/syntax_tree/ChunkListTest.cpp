@@ -1,5 +1,7 @@
 #include "syntax_tree/ChunkList.h"
 
+#include "Counted.h"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -11,17 +13,7 @@ using TONARC::AST::ChunkList;
 
 namespace {
 
-// Counts the live values, so that a value destroyed twice or never shows.
-struct Counted {
-    explicit Counted(int value) : Value(std::make_shared<int>(value)) { ++Live; }
-    Counted(const Counted& other) : Value(std::make_shared<int>(*other.Value)) { ++Live; }
-    Counted(Counted&& other) noexcept : Value(std::move(other.Value)) { ++Live; }
-    Counted& operator=(const Counted&) = delete;
-    ~Counted() { --Live; }
-    bool operator==(const Counted& other) const { return *Value == *other.Value; }
-    std::shared_ptr<int> Value;
-    static inline int Live = 0;
-};
+using TONARC::Testing::Counted;
 
 std::vector<int> Values(const ChunkList<Counted>& list) {
     std::vector<int> values;

@@ -1,6 +1,8 @@
 #include "syntax_tree/ExactList.h"
 #include "syntax_tree/ChunkList.h"
 
+#include "Counted.h"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -15,24 +17,7 @@ using TONARC::AST::ExactList;
 
 namespace {
 
-// Counts the live values, so that a value destroyed twice or never shows; a copy can be made
-// to fail part-way.
-struct Counted {
-    explicit Counted(int value) : Value(std::make_shared<int>(value)) { ++Live; }
-    Counted(const Counted& other) : Value(std::make_shared<int>(*other.Value)) {
-        if (*other.Value == FailCopyOf) {
-            throw std::runtime_error("copy failed");
-        }
-        ++Live;
-    }
-    Counted(Counted&& other) noexcept : Value(std::move(other.Value)) { ++Live; }
-    Counted& operator=(const Counted&) = delete;
-    ~Counted() { --Live; }
-    bool operator==(const Counted& other) const { return *Value == *other.Value; }
-    std::shared_ptr<int> Value;
-    static inline int Live = 0;
-    static inline int FailCopyOf = -1;
-};
+using TONARC::Testing::Counted;
 
 template <typename List> std::vector<int> Values(const List& list) {
     std::vector<int> values;
