@@ -65,17 +65,22 @@ TrackList& AddTrackList(Module& module, Composition& composition,
 
 AST::Command MakeCommand(const Module& module, const StatementStream::const_iterator& statement,
                          std::size_t most) {
-    const auto& texts = module.Texts.GetEntries();
     AST::Command command;
-    command.Name = std::string(texts.at(statement->Name).Name());
+    ReadCommand(module, statement, most, command);
+    return command;
+}
+
+void ReadCommand(const Module& module, const StatementStream::const_iterator& statement,
+                 std::size_t most, AST::Command& command) {
+    const auto& texts = module.Texts.GetEntries();
+    command.Name.assign(texts.at(statement->Name).Name());
     command.Location = statement->Location;
     const std::size_t held = std::min<std::size_t>(statement->ArgumentCount, most);
     command.ArgumentsNotHeld = statement->ArgumentCount - held;
-    command.Arguments.reserve(held);
+    command.Arguments.resize(held);
     StatementStream::ArgumentReader reader = statement.Arguments();
-    for (std::size_t i = 0; i < held; ++i) {
+    for (AST::Literal& literal : command.Arguments) {
         const CommandArgument argument = reader.Next();
-        AST::Literal& literal = command.Arguments.emplace_back();
         literal.Location = argument.Location;
         switch (argument.Kind) {
         case CommandArgument::Type::Integer:
@@ -84,12 +89,17 @@ AST::Command MakeCommand(const Module& module, const StatementStream::const_iter
         case CommandArgument::Type::Real:
             literal.Value = module.Reals.at(static_cast<std::size_t>(argument.Value));
             break;
-        case CommandArgument::Type::Text:
-            literal.Value = std::string(texts.at(static_cast<std::size_t>(argument.Value)).Name());
+        case CommandArgument::Type::Text: {
+            const std::string_view text = texts.at(static_cast<std::size_t>(argument.Value)).Name();
+            if (auto* kept = std::get_if<std::string>(&literal.Value)) {
+                kept->assign(text);
+            } else {
+                literal.Value = std::string(text);
+            }
             break;
         }
+        }
     }
-    return command;
 }
 
 } // namespace TONARC::IR

@@ -26,5 +26,9 @@ TrackList& AddTrackList(Module& module, Composition& composition,
 /// arguments; the others are only counted (AST::Command::ArgumentsNotHeld).
 AST::Command MakeCommand(const Module& module, const StatementStream::const_iterator& statement,
                          std::size_t most = std::numeric_limits<std::size_t>::max());
+/// The same into a command read into before, whose room is used again: a composition inserted
+/// millions of times reads its commands as often.
+void ReadCommand(const Module& module, const StatementStream::const_iterator& statement,
+                 std::size_t most, AST::Command& command);
 
 } // namespace TONARC::IR

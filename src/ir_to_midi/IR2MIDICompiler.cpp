@@ -160,7 +160,12 @@ void IR2MIDICompiler::CompileComposition(const std::string& name, const SourceLo
 
     const IR::Composition& composition = Module.Compositions.at(*found);
     EnsureNoAttributes(composition);
-    // The composition does not change while it is walked, also not by what it inserts.
+    // The composition does not change while it is walked, also not by what it inserts. Each
+    // depth reads its commands into one of its own, which what they insert leaves alone.
+    if (CommandsRead.size() < CompositionStack.size()) {
+        CommandsRead.resize(CompositionStack.size());
+    }
+    AST::Command& command = CommandsRead[CompositionStack.size() - 1];
     auto list = composition.TrackLists.begin();
     const auto end = composition.Statements.end();
     for (auto statement = composition.Statements.begin(); statement != end; ++statement) {
@@ -168,8 +173,8 @@ void IR2MIDICompiler::CompileComposition(const std::string& name, const SourceLo
             CompileTrackList(*list);
             ++list;
         } else {
-            CompileCommand(IR::MakeCommand(Module, statement, ICommandProcessor::MostArguments),
-                           ProcessorOf(statement->Name));
+            IR::ReadCommand(Module, statement, ICommandProcessor::MostArguments, command);
+            CompileCommand(command, ProcessorOf(statement->Name));
         }
     }
 }

@@ -91,6 +91,9 @@ class IR2MIDICompiler : public IIR2MIDICompiler, public Compiler::CompilerBase {
     std::vector<ICommandProcessor*> ProcessorOfText;
     std::vector<bool> TextLookedUp;
     std::deque<CompositionStackEntry> CompositionStack;
+    /// The command last read at each depth of the stack; a deque, so that a deeper one added
+    /// leaves those above it where they are.
+    std::deque<AST::Command> CommandsRead;
     /// Per composition index, 1 while it is on the composition stack.
     std::vector<std::uint8_t> OnStack;
     std::uint64_t InsertCount = 0;
