@@ -1,5 +1,6 @@
 #include "AttributeStore.h"
 
+#include "syntax_tree/AttributePosition.h"
 #include "syntax_tree/Varint.h"
 
 #include <stdexcept>
@@ -12,14 +13,9 @@ namespace {
 
 // Each attribute is a number, then what it says follows: the number of its name times
 // sixteen (zero for a name given as its text, which follows as its length and its bytes),
-// plus eight for the last attribute of its list, plus four when it has arguments, plus how
-// its position is given. SamePosition: as the attribute before (every attribute of one
-// "[...]" has the position of its "["); OnSameLine: the difference of the columns;
-// OnOtherLine: the line and the column as they are. The attribute before the first of a list
-// is at line 0, column 0. Then the length of the packed arguments and their bytes.
-enum PositionKind : unsigned { SamePosition = 0, OnSameLine = 1, OnOtherLine = 2 };
-constexpr unsigned PositionMask = 3;
-constexpr unsigned HasArguments = 4;
+// plus eight for the last attribute of its list, plus HasArguments and the kind of its
+// position, which follows as PutPosition writes it. Then the length of the packed arguments
+// and their bytes.
 constexpr unsigned LastOfList = 8;
 constexpr unsigned NameShift = 4;
 constexpr std::uint32_t Unnumbered = 0;
@@ -66,20 +62,13 @@ AttributeStore::Handle AttributeStore::Add(const AST::AttributeList& attributes)
         const std::uint32_t number = NumberOf(attribute.Name);
         const std::string_view arguments = attribute.Arguments.PackedBytes();
         const AST::SourceLocation at = attribute.Location;
-        const unsigned position = at == before             ? SamePosition
-                                  : at.Line == before.Line ? OnSameLine
-                                                           : OnOtherLine;
+        const unsigned position = AST::PositionKindOf(at, before);
         Put(std::uint64_t{number} << NameShift | (--left == 0 ? LastOfList : 0) |
-            (arguments.empty() ? 0 : HasArguments) | position);
+            (arguments.empty() ? 0 : AST::HasArguments) | position);
         if (number == Unnumbered) {
             Put(attribute.Name.View());
         }
-        if (position == OnSameLine) {
-            Put(AST::ZigZag(std::int64_t{at.Column} - before.Column));
-        } else if (position == OnOtherLine) {
-            Put(at.Line);
-            Put(at.Column);
-        }
+        AST::PutPosition(position, at, before, [this](std::uint64_t value) { Put(value); });
         if (!arguments.empty()) {
             Put(arguments);
         }
@@ -100,19 +89,9 @@ AST::AttributeList AttributeStore::Read(Handle handle) const {
         AST::Attribute attribute;
         const auto number = static_cast<std::uint32_t>(head >> NameShift);
         attribute.Name = number == Unnumbered ? AST::AttributeName(in.Text()) : Names[number - 1];
-        switch (head & PositionMask) {
-        case OnSameLine:
-            at.Column = static_cast<std::uint32_t>(at.Column + AST::UnZigZag(in.Number()));
-            break;
-        case OnOtherLine:
-            at.Line = static_cast<std::uint32_t>(in.Number());
-            at.Column = static_cast<std::uint32_t>(in.Number());
-            break;
-        default:
-            break;
-        }
+        at = AST::ReadPosition(static_cast<unsigned>(head), at, [&in] { return in.Number(); });
         attribute.Location = at;
-        if ((head & HasArguments) != 0) {
+        if ((head & AST::HasArguments) != 0) {
             attribute.Arguments = AST::AttributeArgumentList::FromPackedBytes(in.Text());
         }
         attributes.push_back(std::move(attribute));

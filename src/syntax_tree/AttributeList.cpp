@@ -1,4 +1,5 @@
 #include "AttributeList.h"
+#include "AttributePosition.h"
 #include "GrowingChunks.h"
 #include "Varint.h"
 
@@ -31,12 +32,10 @@ constexpr std::size_t ListedNames = 8;
 constexpr std::size_t NumberedNames = 4096;
 
 // Each attribute of a long list starts with a number: its name's number times sixteen, plus
-// eight when the name's word follows instead, plus four when it has arguments, plus how its
-// position is given. Then the name's word where it is not numbered. Then the position:
-// SamePosition, nothing (as the attribute before); OnSameLine, the difference of the columns;
-// OnOtherLine, the difference of the lines, then the column as it is (the attribute before the
-// first is at line 0, column 0). Then the number of bytes of the packed arguments and the bytes:
-// each argument has a position of its own, so attributes with arguments are never alike.
+// eight when the name's word follows instead, plus HasArguments, plus the kind of its position.
+// Then the name's word where it is not numbered. Then the position, as PutPosition writes it.
+// Then the number of bytes of the packed arguments and the bytes: each argument has a position
+// of its own, so attributes with arguments are never alike.
 //
 // A short list numbers no names. Its attribute starts with a byte of the same low bits; above
 // them, with NameWord, the number of characters of a name held in place, which follow (where
@@ -44,9 +43,6 @@ constexpr std::size_t NumberedNames = 4096;
 // NameWord the attribute has the name of the one before, and where it also has its position and no
 // arguments, the bits above count how many more such attributes follow (a run of one attribute in
 // one "[...]" costs a byte for every eight).
-enum PositionKind : unsigned { SamePosition = 0, OnSameLine = 1, OnOtherLine = 2 };
-constexpr unsigned PositionMask = 3;
-constexpr unsigned HasArguments = 4;
 constexpr unsigned NameWord = 8;
 constexpr unsigned KindBits = 4;
 constexpr std::uint32_t NoNumber = 0xFFFFFFFFu;
@@ -85,9 +81,7 @@ struct AttributeList::Storage {
 
   protected:
     static unsigned PositionOf(SourceLocation at, const Entry& before) {
-        return at.Line == before.Line && at.Column == before.Column ? SamePosition
-               : at.Line == before.Line                             ? OnSameLine
-                                                                    : OnOtherLine;
+        return PositionKindOf(at, {before.Line, before.Column});
     }
 
     /// Writes what follows the name of an attribute: its position, as it differs from the
@@ -95,12 +89,8 @@ struct AttributeList::Storage {
     template <typename Bytes>
     static void PutRest(Bytes& out, unsigned position, SourceLocation at, std::size_t argumentBytes,
                         const Entry& before) {
-        if (position == OnSameLine) {
-            PutNumber(out, ZigZag(std::int64_t{at.Column} - before.Column));
-        } else if (position == OnOtherLine) {
-            PutNumber(out, ZigZag(std::int64_t{at.Line} - before.Line));
-            PutNumber(out, at.Column);
-        }
+        PutPosition(position, at, {before.Line, before.Column},
+                    [&out](std::uint64_t number) { PutNumber(out, number); });
         if (argumentBytes != 0) {
             PutNumber(out, argumentBytes);
         }
@@ -111,19 +101,11 @@ struct AttributeList::Storage {
     template <typename Bytes>
     static void ReadRest(const Bytes& bytes, std::size_t& offset, std::uint64_t head,
                          Entry& entry) {
-        switch (head & PositionMask) {
-        case OnSameLine:
-            entry.Column =
-                static_cast<std::uint32_t>(entry.Column + UnZigZag(GetNumber(bytes, offset)));
-            break;
-        case OnOtherLine:
-            entry.Line =
-                static_cast<std::uint32_t>(entry.Line + UnZigZag(GetNumber(bytes, offset)));
-            entry.Column = static_cast<std::uint32_t>(GetNumber(bytes, offset));
-            break;
-        default:
-            break;
-        }
+        const SourceLocation at =
+            ReadPosition(static_cast<unsigned>(head), {entry.Line, entry.Column},
+                         [&bytes, &offset] { return GetNumber(bytes, offset); });
+        entry.Line = at.Line;
+        entry.Column = at.Column;
         entry.ArgumentBytes =
             (head & HasArguments) != 0 ? static_cast<std::uint32_t>(GetNumber(bytes, offset)) : 0;
         entry.Arguments = offset;
