@@ -45,29 +45,16 @@ bool IRProcessor::Process() {
                 EventCount += block.Events.size();
             }
             UsesLeft.assign(Module.Blocks.size(), 0);
-            Attributed.assign(Module.Blocks.size(), Unknown);
+            Attributed.emplace(Module);
             Shared.assign(Module.Blocks.size(), false);
-            for (const auto& composition : Module.Compositions) {
-                for (const auto& list : composition.TrackLists) {
-                    for (const auto& track : Module.TracksOf(list)) {
-                        // Exactly the items that find a processor around them when they
-                        // are walked.
-                        const bool enclosed = !composition.Attributes.empty() ||
-                                              Module.HasAttributes(list) ||
-                                              Module.HasAttributes(track);
-                        std::uint32_t position = 0;
-                        for (const auto& item : Module.ItemsOf(track)) {
-                            if (IsProcessed(enclosed || Module.HasAttributes(track, position),
-                                            item.BlockID)) {
-                                ++UsesLeft.at(item.BlockID);
-                            } else {
-                                Shared.at(item.BlockID) = true;
-                            }
-                            ++position;
-                        }
-                    }
+            // Exactly the items that find a processor around them when they are walked.
+            ForEachTrackItem(Module, {}, [&](const TrackItem& item, bool enclosed, bool) {
+                if (IsProcessed(enclosed, item.BlockID)) {
+                    ++UsesLeft.at(item.BlockID);
+                } else {
+                    Shared.at(item.BlockID) = true;
                 }
-            }
+            });
             std::size_t index = 0;
             for (auto& composition : Module.Compositions) {
                 ProcessComposition(composition, Played.empty() || Played.at(index++));
@@ -123,26 +110,9 @@ std::uint32_t IRProcessor::LastBlock() const {
     return static_cast<std::uint32_t>(Module.Blocks.size() - 1);
 }
 
-// Whether the block, or one it plays, carries attributes; each block is answered once.
+// Whether a processor around the item, the block or one it plays carries attributes.
 bool IRProcessor::IsProcessed(bool enclosed, Index index) {
-    if (enclosed) {
-        return true;
-    }
-    if (Attributed.at(index) != Unknown) {
-        return Attributed[index] == Yes;
-    }
-    bool found = !Module.Blocks[index].Attributes.empty();
-    // Blocks does not grow while it is asked, so the list stays where it is.
-    const ElementList& events = Module.Blocks[index].Events;
-    for (std::size_t i = events.SkipNotesAndRests(0); !found && i < events.size();
-         i = events.SkipNotesAndRests(i + 1)) {
-        const BlockElement element = events[i];
-        if (const auto* reference = std::get_if<1>(&element)) {
-            found = IsProcessed(false, reference->BlockID);
-        }
-    }
-    Attributed[index] = found ? Yes : No;
-    return found;
+    return enclosed || (*Attributed)(index);
 }
 
 // Refused before the elements are made, so memory never grows past the limit.

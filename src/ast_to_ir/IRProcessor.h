@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AttributedBlocks.h"
 #include "IAttributeProcessor.h"
 #include "IAttributeProcessorFactory.h"
 #include "diagnostics/CompilerBase.h"
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -79,10 +81,7 @@ class IRProcessor : public Compiler::CompilerBase {
     // each is written in the source.
     std::vector<std::uint32_t> UsesLeft;
     // Whether each block of the input module carries attributes itself or in a block it plays.
-    static constexpr signed char Unknown = -1;
-    static constexpr signed char No = 0;
-    static constexpr signed char Yes = 1;
-    std::vector<signed char> Attributed;
+    std::optional<AttributedBlocks> Attributed;
     // Whether an item that leaves the block as it is plays it, or one that changed nothing in
     // it.
     std::vector<bool> Shared;

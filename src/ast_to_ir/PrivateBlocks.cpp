@@ -1,5 +1,6 @@
 #include "PrivateBlocks.h"
 
+#include "AttributedBlocks.h"
 #include "diagnostics/Exceptions.h"
 
 #include <vector>
@@ -11,7 +12,7 @@ namespace {
 class BlockCopier {
   public:
     BlockCopier(Module& module, std::uint64_t maxEvents)
-        : Target(module), MaxEvents(maxEvents), Attributed(module.Blocks.size(), Unknown) {
+        : HasAttributes(module), Target(module), MaxEvents(maxEvents) {
         for (const auto& block : module.Blocks) {
             Elements += block.Events.size();
         }
@@ -30,24 +31,8 @@ class BlockCopier {
     }
 
     // Whether the block or any block it plays carries attributes; only asked of the blocks
-    // the converter made, each answered once.
-    bool HasAttributes(Index index) {
-        if (Attributed.at(index) != Unknown) {
-            return Attributed[index] == Yes;
-        }
-        bool found = !Target.Blocks[index].Attributes.empty();
-        // Blocks does not grow while it is asked, so the list stays where it is.
-        const ElementList& events = Target.Blocks[index].Events;
-        for (std::size_t i = events.SkipNotesAndRests(0); !found && i < events.size();
-             i = events.SkipNotesAndRests(i + 1)) {
-            const BlockElement element = events[i];
-            if (const auto* reference = std::get_if<BlockReference>(&element)) {
-                found = HasAttributes(reference->BlockID);
-            }
-        }
-        Attributed[index] = found ? Yes : No;
-        return found;
-    }
+    // the converter made.
+    AttributedBlocks HasAttributes;
 
     std::uint32_t DeepCopy(Index index) {
         Count(Target.Blocks.at(index).Events.size());
@@ -93,15 +78,10 @@ class BlockCopier {
         Elements += size;
     }
 
-    static constexpr signed char Unknown = -1;
-    static constexpr signed char No = 0;
-    static constexpr signed char Yes = 1;
-
     Module& Target;
     std::uint64_t MaxEvents;
     std::uint64_t Elements = 0;
     std::uint64_t Uncopied = 0;
-    std::vector<signed char> Attributed;
 };
 
 // Calls f(item, processed, copied, played) for every track item in walk order: whether an
@@ -109,25 +89,12 @@ class BlockCopier {
 // and whether its composition may be played (every one without a list of them).
 template <typename F>
 void ForEachItem(Module& module, BlockCopier& copier, const std::vector<bool>& played, F&& f) {
-    std::size_t index = 0;
-    for (auto& composition : module.Compositions) {
-        const bool isPlayed = played.empty() || played.at(index++);
-        for (auto& list : composition.TrackLists) {
-            for (auto& track : module.TracksOf(list)) {
-                std::uint32_t position = 0;
-                for (auto& item : module.ItemsOf(track)) {
-                    const bool enclosed =
-                        !composition.Attributes.empty() || module.HasAttributes(list) ||
-                        module.HasAttributes(track) || module.HasAttributes(track, position);
-                    ++position;
-                    // The IR processor copies an item's own block anyway; only the blocks it
-                    // refers to are shared.
-                    const bool processed = enclosed || copier.HasAttributes(item.BlockID);
-                    f(item, processed, processed && copier.HasReferences(item.BlockID), isPlayed);
-                }
-            }
-        }
-    }
+    ForEachTrackItem(module, played, [&](TrackItem& item, bool enclosed, bool isPlayed) {
+        // The IR processor copies an item's own block anyway; only the blocks it refers to
+        // are shared.
+        const bool processed = enclosed || copier.HasAttributes(item.BlockID);
+        f(item, processed, processed && copier.HasReferences(item.BlockID), isPlayed);
+    });
 }
 
 } // namespace
